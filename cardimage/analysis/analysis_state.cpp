@@ -1,0 +1,7 @@
+#include "analysis/analysis_state.h"
+
+namespace cardimage {
+
+AnalysisState analysisState{};
+
+}  // namespace cardimage

@@ -1,0 +1,34 @@
+# Floating point rounds to double at every step on both targets: SSE2 on
+# i686 (no x87 extended precision) and no contraction into fused
+# multiply-add, so both builds compute the same pictures.
+add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
+  add_compile_options(-msse2 -mfpmath=sse)
+endif()
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+if(WIN32)
+  # The Windows deliverables need only KERNEL32, USER32 and msvcrt: a user
+  # copies the DLLs and the EXE and nothing else.
+  add_link_options(-static-libgcc -static-libstdc++ -static)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
+
+# velmora_export_library(target DEF_FILE file OUTPUT_NAME name)
+# A shared library whose exports are plain C functions: on Windows the
+# .def file exports the __stdcall functions under their undecorated names
+# (Name = Name@N); elsewhere only the exported symbols are visible.
+function(velmora_export_library target)
+  cmake_parse_arguments(ARG "" "DEF_FILE;OUTPUT_NAME" "" ${ARGN})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    set_target_properties(${target} PROPERTIES PREFIX "")
+    target_sources(${target} PRIVATE ${ARG_DEF_FILE})
+  endif()
+endfunction()

@@ -1,0 +1,40 @@
+// Dispatch of the platform calls through the installed backend.
+#include "platform/platform.h"
+
+#include <atomic>
+
+namespace platform {
+namespace {
+
+std::atomic<const PlatformBackend*> installedBackend{nullptr};
+
+const PlatformBackend& Current() {
+  const PlatformBackend* backend = installedBackend.load(std::memory_order_acquire);
+  return backend ? *backend : SystemBackend();
+}
+
+}  // namespace
+
+const PlatformBackend* SetPlatformBackend(const PlatformBackend* backend) {
+  const PlatformBackend* previous = installedBackend.exchange(backend, std::memory_order_acq_rel);
+  return previous ? previous : &SystemBackend();
+}
+
+FileHandle OpenDeviceFile(const char* name) { return Current().openDeviceFile(name); }
+bool ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
+  return Current().readDeviceFile(file, buffer, count, done);
+}
+bool WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  return Current().writeDeviceFile(file, data, count, done);
+}
+bool CloseDeviceFile(FileHandle file) { return Current().closeDeviceFile(file); }
+LibraryHandle LoadLibraryByName(const char* name) { return Current().loadLibrary(name); }
+void* FindLibrarySymbol(LibraryHandle library, const char* symbol) {
+  return Current().findSymbol(library, symbol);
+}
+bool FreeLibraryHandle(LibraryHandle library) { return Current().freeLibrary(library); }
+void Pause(std::uint32_t milliseconds) { Current().pause(milliseconds); }
+std::uint64_t NowMilliseconds() { return Current().nowMilliseconds(); }
+bool DeleteFileByName(const char* path) { return Current().deleteFile(path); }
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+// The operating-system services that the kit's libraries use, in one
+// place. On Windows each call is the Win32 function itself; on Linux it is
+// our own small layer (POSIX files and libraries, and a stand-in for the
+// still-image driver's device and pipe names, see stillimage.h).
+//
+// Every call goes through a backend table. Tests install a backend of
+// their own (a scripted unit behind the driver names, a virtual clock) with
+// SetPlatformBackend, so protocol tests see exact byte traces and never
+// wait in real time. Each function returns false / kInvalidFile / nullptr
+// on failure; no OS error code crosses this layer.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// An OS file handle: a HANDLE on Windows, a descriptor elsewhere.
+using FileHandle = std::intptr_t;
+constexpr FileHandle kInvalidFile = -1;  // INVALID_HANDLE_VALUE on Windows
+
+using LibraryHandle = void*;
+
+// Opens a device or pipe name of the still-image driver for reading and
+// writing, share mode 0, existing only (CreateFileA with GENERIC_READ |
+// GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr).
+FileHandle OpenDeviceFile(const char* name);
+// ReadFile / WriteFile: one transfer; *done receives the bytes moved.
+bool ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done);
+bool WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+bool CloseDeviceFile(FileHandle file);
+
+// LoadLibraryA / GetProcAddress / FreeLibrary. On Linux "Name.dll" maps to
+// libName.so, searched in the running program's folder first, then in the
+// loader's default paths, never in the current directory.
+LibraryHandle LoadLibraryByName(const char* name);
+void* FindLibrarySymbol(LibraryHandle library, const char* symbol);
+bool FreeLibraryHandle(LibraryHandle library);
+
+// Sleep(milliseconds) and a monotonic clock in milliseconds.
+void Pause(std::uint32_t milliseconds);
+std::uint64_t NowMilliseconds();
+
+// DeleteFileA.
+bool DeleteFileByName(const char* path);
+
+// The table behind the calls above. Every field is mandatory.
+struct PlatformBackend {
+  FileHandle (*openDeviceFile)(const char* name);
+  bool (*readDeviceFile)(FileHandle, void*, std::uint32_t, std::uint32_t*);
+  bool (*writeDeviceFile)(FileHandle, const void*, std::uint32_t, std::uint32_t*);
+  bool (*closeDeviceFile)(FileHandle);
+  LibraryHandle (*loadLibrary)(const char* name);
+  void* (*findSymbol)(LibraryHandle, const char* symbol);
+  bool (*freeLibrary)(LibraryHandle);
+  void (*pause)(std::uint32_t milliseconds);
+  std::uint64_t (*nowMilliseconds)();
+  bool (*deleteFile)(const char* path);
+};
+
+// The operating system's own backend.
+const PlatformBackend& SystemBackend();
+// Installs a backend (nullptr: the system's) and returns the one before.
+const PlatformBackend* SetPlatformBackend(const PlatformBackend* backend);
+
+}  // namespace platform
