@@ -15,7 +15,7 @@ configure() {  # configure DIR [cmake args...]
 }
 
 if [ "$target" = native ] || [ "$target" = all ]; then
-  configure build/native
+  configure build/native -DVELMORA_WIN32_BIN="$PWD/build/win32/bin"
   cmake --build build/native -j "$jobs"
 fi
 if [ "$target" = win32 ] || [ "$target" = all ]; then
