@@ -32,3 +32,11 @@ function(velmora_export_library target)
     target_sources(${target} PRIVATE ${ARG_DEF_FILE})
   endif()
 endfunction()
+
+# Sanitizer builds (native only): -DVELMORA_SANITIZE=address,undefined or
+# -DVELMORA_SANITIZE=thread. Any report ends the program with an error.
+set(VELMORA_SANITIZE "" CACHE STRING "Sanitizers to build with (native only)")
+if(VELMORA_SANITIZE AND NOT WIN32)
+  add_compile_options(-fsanitize=${VELMORA_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all -g)
+  add_link_options(-fsanitize=${VELMORA_SANITIZE})
+endif()
