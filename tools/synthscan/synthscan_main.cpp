@@ -1,0 +1,76 @@
+// velmora-synthscan: writes one synthetic scan as a BMP file and prints
+// where the card's corners truly are.
+//
+//   velmora-synthscan OUT.bmp [--size W H] [--card W H] [--angle DEG]
+//                     [--center X Y] [--bits 8|24|1] [--seed N] [--plain]
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "image/write_bitmap_file.h"
+#include "synthetic_scan.h"
+
+namespace {
+
+int Usage() {
+  fprintf(stderr,
+          "usage: velmora-synthscan OUT.bmp [--size W H] [--card W H] [--angle DEG]\n"
+          "                         [--center X Y] [--bits 8|24|1] [--seed N] [--plain]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const char* out = argv[1];
+  synthscan::SyntheticScanSpec spec;
+  bool centred = true;
+  for (int i = 2; i < argc; ++i) {
+    const char* a = argv[i];
+    bool two = i + 2 < argc;
+    bool one = i + 1 < argc;
+    if (strcmp(a, "--size") == 0 && two) {
+      spec.width = atoi(argv[++i]);
+      spec.height = atoi(argv[++i]);
+    } else if (strcmp(a, "--card") == 0 && two) {
+      spec.cardWidth = atof(argv[++i]);
+      spec.cardHeight = atof(argv[++i]);
+    } else if (strcmp(a, "--center") == 0 && two) {
+      spec.centerX = atof(argv[++i]);
+      spec.centerY = atof(argv[++i]);
+      centred = false;
+    } else if (strcmp(a, "--angle") == 0 && one) {
+      spec.angleDegrees = atof(argv[++i]);
+    } else if (strcmp(a, "--bits") == 0 && one) {
+      spec.bitCount = atoi(argv[++i]);
+    } else if (strcmp(a, "--seed") == 0 && one) {
+      spec.seed = static_cast<uint32_t>(strtoul(argv[++i], nullptr, 10));
+    } else if (strcmp(a, "--plain") == 0) {
+      spec.withPrint = false;
+      spec.cardTexture = 0;
+    } else {
+      return Usage();
+    }
+  }
+  if (centred) {
+    spec.centerX = (spec.width - 1) / 2.0;
+    spec.centerY = (spec.height - 1) / 2.0;
+  }
+  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(spec);
+  if (scan.pixels.empty()) {
+    fprintf(stderr, "velmora-synthscan: nothing to draw (size or depth)\n");
+    return 1;
+  }
+  BitmapImage image = synthscan::ImageOf(scan);
+  if (cardimage::WriteBitmapFile(image, out) != 1) {
+    fprintf(stderr, "velmora-synthscan: cannot write %s\n", out);
+    return 1;
+  }
+  const char* names[4] = {"top-left", "top-right", "bottom-right", "bottom-left"};
+  for (int k = 0; k < 4; ++k) {
+    printf("%s %.3f %.3f\n", names[k], scan.truth.corners[k].x, scan.truth.corners[k].y);
+  }
+  printf("skew %.6f\n", scan.truth.skewDegrees);
+  return 0;
+}
