@@ -1,0 +1,60 @@
+// Opening and closing the port's four handles. The unit is looked for under
+// the still-image driver's device names "\\.\Usbscan" + one character, the
+// twenty characters with the codes 0x30 to 0x43 (the digits, then ':' to
+// 'C'), in that order; its pipes are the device name, a backslash and the
+// pipe digit.
+#include "transport/transport.h"
+
+namespace device {
+namespace {
+
+constexpr char kDeviceNamePrefix[] = "\\\\.\\Usbscan";  // the 11 characters \\.\Usbscan
+constexpr int kDeviceNameBufferBytes = 24;
+constexpr int kDeviceCharacterPosition = 11;
+constexpr int kPipeSeparatorPosition = 12;
+constexpr int kPipeDigitPosition = 13;
+constexpr int kFirstDeviceCharacter = 0x30;
+constexpr int kDeviceNameCount = 20;
+
+static_assert(sizeof(kDeviceNamePrefix) - 1 == kDeviceCharacterPosition, "prefix must end before the character");
+
+bool OpenPipe(char* name, char pipeDigit, platform::FileHandle* slot) {
+  name[kPipeSeparatorPosition] = '\\';
+  name[kPipeDigitPosition] = pipeDigit;
+  name[kPipeDigitPosition + 1] = '\0';
+  *slot = platform::OpenDeviceFile(name);
+  return *slot != platform::kInvalidFile;
+}
+
+// Closes one slot if it holds a handle; the slot is marked closed only when
+// the close succeeded.
+bool CloseSlot(platform::FileHandle* slot) {
+  if (*slot == platform::kInvalidFile) return true;
+  if (!platform::CloseDeviceFile(*slot)) return false;
+  *slot = platform::kInvalidFile;
+  return true;
+}
+
+}  // namespace
+
+bool OpenDeviceHandles() {
+  char name[kDeviceNameBufferBytes] = {};
+  for (int i = 0; i < kDeviceCharacterPosition; ++i) name[i] = kDeviceNamePrefix[i];
+
+  for (int i = 0; i < kDeviceNameCount; ++i) {
+    name[kDeviceCharacterPosition] = static_cast<char>(kFirstDeviceCharacter + i);
+    portState.deviceHandle = platform::OpenDeviceFile(name);
+    if (portState.deviceHandle != platform::kInvalidFile) break;
+  }
+  if (portState.deviceHandle == platform::kInvalidFile) return false;
+
+  return OpenPipe(name, '1', &portState.pipe1Handle) && OpenPipe(name, '2', &portState.statusPipeHandle) &&
+         OpenPipe(name, '3', &portState.dataPipeHandle);
+}
+
+bool CloseDeviceHandles() {
+  return CloseSlot(&portState.deviceHandle) && CloseSlot(&portState.pipe1Handle) &&
+         CloseSlot(&portState.statusPipeHandle) && CloseSlot(&portState.dataPipeHandle);
+}
+
+}  // namespace device

@@ -1,0 +1,58 @@
+// The connection layer of the device library: the process-wide port record
+// with the four handles through which the unit is reached, the three
+// transfer routines every exchange goes through, and the open and close
+// steps of the port.
+//
+// None of these routines takes the library's lock: the exports take it once
+// for their whole exchange (device/exports/export_lock.h), and everything
+// called under it uses these routines directly.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace device {
+
+// The four OS handles of the unit; platform::kInvalidFile marks a closed
+// slot (INVALID_HANDLE_VALUE on Windows).
+struct PortState {
+  platform::FileHandle deviceHandle = platform::kInvalidFile;      // commands are written here
+  platform::FileHandle pipe1Handle = platform::kInvalidFile;       // opened and closed, never used
+  platform::FileHandle statusPipeHandle = platform::kInvalidFile;  // pipe 2: status replies
+  platform::FileHandle dataPipeHandle = platform::kInvalidFile;    // pipe 3: picture replies, data
+};
+
+// The one port record of the process.
+extern PortState portState;
+
+constexpr std::uint32_t kCommandPauseMilliseconds = 200;   // after every command
+constexpr std::uint32_t kDataReadPauseMilliseconds = 200;  // before every data pipe read
+
+// Writes count bytes to the device; false when count is not positive, the
+// device is closed, or the write fails or is short. Pauses 200 ms after a
+// successful write.
+bool SendCommand(int count, const std::uint8_t* bytes);
+
+// Reads up to count bytes from pipe 2 (status) or pipe 3 (data; after a
+// 200 ms pause). A read that delivers nothing is tried once more. True when
+// the last attempt delivered at least one byte; *bytesRead receives the
+// count. A short read is a success: the callers zero their buffers first.
+bool ReadStatusPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
+bool ReadDataPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
+
+// Finds the unit among the driver's twenty device names and opens its
+// three pipes. On a pipe that does not open it returns false and leaves the
+// handles opened before it in their slots.
+bool OpenDeviceHandles();
+
+// Closes every open slot in the order device, pipe 1, 2, 3 and marks each
+// closed as soon as its close succeeded. True when nothing was open or all
+// closes succeeded; false at the first failed close, which leaves that slot
+// and the later ones as they were.
+bool CloseDeviceHandles();
+
+// True when any of the four slots holds a handle.
+bool AnyDeviceHandleOpen();
+
+}  // namespace device

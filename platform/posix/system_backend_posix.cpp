@@ -1,0 +1,48 @@
+// The system backend on Linux: the driver's names go to the still-image
+// stand-in, libraries to the loader, pauses and the clock to the monotonic
+// clock, file deletion to unlink.
+#include "platform/platform.h"
+
+#include <cerrno>
+#include <ctime>
+
+#include <unistd.h>
+
+#include "posix/library_loader.h"
+#include "posix/stillimage_client.h"
+
+namespace platform {
+namespace {
+
+constexpr long kNanosecondsPerMillisecond = 1000000L;
+constexpr std::uint64_t kMillisecondsPerSecond = 1000;
+
+void PausePosix(std::uint32_t milliseconds) {
+  timespec remaining;
+  remaining.tv_sec = static_cast<time_t>(milliseconds / kMillisecondsPerSecond);
+  remaining.tv_nsec = static_cast<long>(milliseconds % kMillisecondsPerSecond) * kNanosecondsPerMillisecond;
+  while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+  }
+}
+
+std::uint64_t NowMillisecondsPosix() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * kMillisecondsPerSecond +
+         static_cast<std::uint64_t>(now.tv_nsec / kNanosecondsPerMillisecond);
+}
+
+bool DeleteFilePosix(const char* path) { return path != nullptr && unlink(path) == 0; }
+
+const PlatformBackend kPosixBackend = {
+    posix::OpenStillImageName, posix::ReadStillImageName, posix::WriteStillImageName,
+    posix::CloseStillImageName, posix::LoadLibraryPosix,  posix::FindSymbolPosix,
+    posix::FreeLibraryPosix,    PausePosix,               NowMillisecondsPosix,
+    DeleteFilePosix,
+};
+
+}  // namespace
+
+const PlatformBackend& SystemBackend() { return kPosixBackend; }
+
+}  // namespace platform
