@@ -1,0 +1,68 @@
+// The demo program's process-wide state, in one record.
+//
+// Threads: the dialog's thread runs every command and alone touches the
+// view, the message log and currentStatus. The monitor and closing threads
+// call the device library and hand what the dialog must show to the
+// dialog's thread as WorkerEvents, through a queue under eventLock; they
+// never wait for the dialog's thread, so no lock is ever held across a wait
+// for it and the dialog can wait for them when it closes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+#include "VelmoraDll.h"
+#include "device_binding.h"
+#include "platform/lock.h"
+
+namespace demo {
+
+class DialogView;
+class WorkerRuntime;
+
+// What a worker thread hands to the dialog's thread.
+enum class WorkerEventKind {
+  kStatusRead,      // the monitor read `status`
+  kMonitorGaveUp,   // two queries in a row failed; the monitor closes the port
+  kClosingStarted,  // a closing thread began its pause
+  kPortClosed,      // a closing thread closed the port
+};
+
+struct WorkerEvent {
+  WorkerEventKind kind;
+  DeviceStatus status;  // kStatusRead only
+};
+
+struct DemoState {
+  // The device library and its bound entry points.
+  void* deviceLibrary = nullptr;
+  DeviceFunctions device{};
+
+  // Last status the monitor read, as shown in the status pane.
+  DeviceStatus currentStatus{};
+  // 1 tells the monitor thread to end.
+  std::atomic<std::uint8_t> monitorStop{1};
+  // The message log, newest message first, each followed by "\r\n".
+  std::string logText;
+  // Number of the next picture file.
+  int pictureCounter = 1;
+
+  // The dialog (the log's owner) and the worker threads' runtime, set when
+  // the dialog opens.
+  DialogView* dialog = nullptr;
+  WorkerRuntime* runtime = nullptr;
+
+  // True from a successful open until the port is closed by a closing
+  // thread or by the monitor, so closing the dialog knows whether it must
+  // close the port itself.
+  std::atomic<bool> portOpen{false};
+
+  // Events from the worker threads that the dialog's thread has not yet
+  // handled.
+  platform::Lock eventLock;
+  std::deque<WorkerEvent> pendingEvents;
+};
+
+}  // namespace demo

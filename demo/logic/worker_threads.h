@@ -1,0 +1,30 @@
+// The two worker threads of the demo program: the status monitor, which
+// queries the unit once a second while the port is open, and the closing
+// thread, which closes the port 3 s after the close port click. Both take
+// the DemoState as their argument and report through WorkerEvents.
+#pragma once
+
+#include <cstdint>
+
+namespace demo {
+
+struct DemoState;
+struct WorkerEvent;
+
+constexpr std::uint32_t kStatusPollPauseMs = 1000;  // before each status query
+constexpr std::uint32_t kQueryRetryPauseMs = 1000;  // before the one retry of a failed query
+constexpr std::uint32_t kClosePortPauseMs = 3000;   // before the closing thread closes the port
+
+// Until monitorStop is 1: pause, query (a failure is retried once after a
+// pause) and hand the status to the dialog. Two failures in a row: the
+// monitor gives up, hands that to the dialog and closes the port itself.
+void MonitorThread(void* demoState);
+
+// Hands "closing" to the dialog, pauses, closes the port and hands
+// "closed" to the dialog.
+void ClosePortThread(void* demoState);
+
+// Queues an event for the dialog's thread and wakes it; any thread.
+void PostWorkerEvent(DemoState& state, const WorkerEvent& event);
+
+}  // namespace demo
