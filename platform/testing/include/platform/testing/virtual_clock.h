@@ -1,0 +1,48 @@
+// A clock that only moves when told to: a pause adds to the total paused
+// and advances the clock by the same amount, without waiting. Tests check
+// the protocol's pauses as totals and never wait for them.
+//
+// ScopedVirtualClock installs a backend with this clock and the system's
+// own services for everything else.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/lock.h"
+#include "platform/platform.h"
+
+namespace platform {
+namespace testing {
+
+class VirtualClock {
+ public:
+  void Pause(std::uint32_t milliseconds);
+  void Advance(std::uint64_t milliseconds);  // moves the clock, not the paused total
+  std::uint64_t NowMilliseconds() const;
+  std::uint64_t TotalPausedMilliseconds() const;
+  int PauseCount() const;
+
+ private:
+  mutable Lock lock_;
+  std::uint64_t now_ = 0;
+  std::uint64_t totalPaused_ = 0;
+  int pauseCount_ = 0;
+};
+
+class ScopedVirtualClock {
+ public:
+  ScopedVirtualClock();
+  ~ScopedVirtualClock();
+  ScopedVirtualClock(const ScopedVirtualClock&) = delete;
+  ScopedVirtualClock& operator=(const ScopedVirtualClock&) = delete;
+
+  VirtualClock& Clock() { return clock_; }
+
+ private:
+  VirtualClock clock_;
+  ScopedVirtualClock* outer_;
+  const PlatformBackend* previous_;
+};
+
+}  // namespace testing
+}  // namespace platform

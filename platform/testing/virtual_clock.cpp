@@ -1,0 +1,61 @@
+// The virtual clock and the backend that puts it in place of the system's.
+#include "platform/testing/virtual_clock.h"
+
+namespace platform {
+namespace testing {
+namespace {
+
+ScopedVirtualClock* installedClock = nullptr;
+
+void PauseVirtually(std::uint32_t milliseconds) { installedClock->Clock().Pause(milliseconds); }
+std::uint64_t NowVirtually() { return installedClock->Clock().NowMilliseconds(); }
+
+PlatformBackend VirtualClockBackend() {
+  PlatformBackend backend = SystemBackend();
+  backend.pause = PauseVirtually;
+  backend.nowMilliseconds = NowVirtually;
+  return backend;
+}
+
+}  // namespace
+
+void VirtualClock::Pause(std::uint32_t milliseconds) {
+  LockGuard guard(lock_);
+  now_ += milliseconds;
+  totalPaused_ += milliseconds;
+  ++pauseCount_;
+}
+
+void VirtualClock::Advance(std::uint64_t milliseconds) {
+  LockGuard guard(lock_);
+  now_ += milliseconds;
+}
+
+std::uint64_t VirtualClock::NowMilliseconds() const {
+  LockGuard guard(lock_);
+  return now_;
+}
+
+std::uint64_t VirtualClock::TotalPausedMilliseconds() const {
+  LockGuard guard(lock_);
+  return totalPaused_;
+}
+
+int VirtualClock::PauseCount() const {
+  LockGuard guard(lock_);
+  return pauseCount_;
+}
+
+ScopedVirtualClock::ScopedVirtualClock() : outer_(installedClock) {
+  static const PlatformBackend backend = VirtualClockBackend();
+  installedClock = this;
+  previous_ = SetPlatformBackend(&backend);
+}
+
+ScopedVirtualClock::~ScopedVirtualClock() {
+  SetPlatformBackend(previous_);
+  installedClock = outer_;
+}
+
+}  // namespace testing
+}  // namespace platform
