@@ -1,0 +1,58 @@
+// The 1-bit sampler (every method number for 1-bit pictures): nearest
+// neighbour on single bits. An output pixel on the card takes the bit of
+// the source pixel at its whole source point, set or clear; the others
+// keep the fill pattern. The output position is a byte and a bit that step
+// with the run (rightward after bit 7 comes bit 0 of the next byte,
+// leftward before bit 0 comes bit 7 of the byte before), and bits are
+// tested and changed through the mask tables.
+#pragma once
+
+#include <stddef.h>
+
+#include "BitmapImage.h"
+#include "rotatecrop/bit_masks.h"
+#include "rotatecrop/rotate_crop.h"
+#include "rotatecrop/source_points.h"
+
+namespace cardimage {
+
+struct OneBitSampler {
+  static const int kBitCount = 1;
+  static const bool kInterpolating = false;
+
+  const unsigned char* origin;  // row 0 of the source in the border copy
+  int stride;
+
+  explicit OneBitSampler(const BitmapImage& bordered)
+      : origin(bordered.pixels + kBorderWidth * bordered.stride), stride(bordered.stride) {}
+
+  void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row, int x0,
+                int step) const {
+    unsigned char* byte = row + (x0 >> 3);
+    int bit = x0 & 7;
+    for (int k = 0; k < count; ++k) {
+      if (k > 0) {
+        if (step > 0 && ++bit == 8) {
+          bit = 0;
+          ++byte;
+        } else if (step < 0 && bit-- == 0) {
+          bit = 7;
+          --byte;
+        }
+      }
+      const int j = first + k;
+      if (!points.onCard[j]) continue;
+      // Source column x lies at column x + 8 of the copy: byte x / 8 + 1,
+      // under the same mask as x.
+      const int x = points.x[j];
+      const unsigned char* from = origin + static_cast<ptrdiff_t>(points.y[j]) * stride + (x >> 3) + 1;
+      if (*from & kPixelMask[x & 7]) {
+        *byte |= kPixelMask[bit];
+      } else {
+        *byte &= kPixelClearMask[bit];
+      }
+    }
+  }
+};
+
+}  // namespace cardimage

@@ -1,0 +1,153 @@
+// The frame that the seven rotate-and-crop methods share. It makes the
+// result picture (CardGeometry's sideLength2 wide and sideLength1 tall),
+// fills it, builds the step tables k * cos(theta) and k * sin(theta) by
+// repeated addition, and visits every output pixel, mapping it through a
+// turn by theta about the card's centre into the border copy. A pixel
+// whose source point lies on the card takes the sampler's value there;
+// every other pixel keeps the fill colour.
+//
+// The traversal works outward from the output centre (halfW, halfH), four
+// point-symmetric pixels a step (see source_points.h). Where the points of
+// a step coincide (i = 0 or j = 0) they share their source point, and the
+// pixel keeps the value of the point handled last: D over A in the centre
+// column of the lower half, C over B in the upper half, C over A and D
+// over B in the centre row. The frame therefore writes each pixel once,
+// with the point that would have been written last, and hands the sampler
+// whole runs of one output row:
+//
+//   row halfH + i (i = 0 .. halfH)   right: A, j >= 1   left: D, j >= 0
+//   row halfH - i (i = 1 .. halfH)   right: C, j >= 0   left: B, j >= 1
+//   row H - 1 when H is even         right: A, j >= 1   left: D-type, j >= 0
+//
+// the right runs reaching j = halfW + 1 (column W - 1) when W is even. B
+// and D take the complements of their partners' phases (A, C, and in the
+// even last row the A-type point), as the point order makes them.
+//
+// A sampler is a small record with
+//   static const int kBitCount;            24, 8 or 1
+//   static const bool kInterpolating;      real points and phases, or whole points
+//   Sampler(const BitmapImage& bordered);
+//   void WriteRun(const SourcePoints& points, int first, int count,
+//                 unsigned char* row, int x0, int step) const;
+// WriteRun writes points first .. first + count - 1 into output pixels
+// x0, x0 + step, ... (step +1 or -1) of row, each only when onCard.
+#pragma once
+
+#include <stdint.h>
+#include <stdlib.h>
+
+#include <math.h>
+
+#include "analysis/analysis_state.h"
+#include "rotatecrop/result_picture.h"
+#include "rotatecrop/rotate_crop.h"
+#include "rotatecrop/source_points.h"
+
+namespace cardimage {
+
+// Largest side of a result and largest centre coordinate that keep every
+// source coordinate of the traversal well inside the int range.
+const int kMaxResultSide = 1 << 28;   // pixels
+const int kMaxCenterOffset = 1 << 29;  // pixels
+
+// True when the card outline in geometry lies inside the source picture
+// of bordered, so that no sample the frame takes leaves the border copy.
+bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered);
+
+// Work arrays of one method call: the offsets and the four point runs of
+// one step row, halfW + 2 entries each.
+struct TraversalWork {
+  double* uA;
+  double* vA;
+  double* uC;
+  double* vC;
+  SourcePoints a, b, c, d;
+  void* block;
+};
+
+bool AllocateTraversalWork(int entries, TraversalWork& work);
+void ReleaseTraversalWork(TraversalWork& work);
+
+template <bool kInterpolating, bool kMirrored>
+void LocatePoints(const CardOutline& card, const double* u, const double* v, int count,
+                  SourcePoints& points) {
+  if (kInterpolating) {
+    LocateRealPoints<kMirrored>(card, u, v, count, points);
+  } else {
+    LocateWholePoints<kMirrored>(card, u, v, count, points);
+  }
+}
+
+template <class Sampler>
+int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result, double theta,
+                       const unsigned char* fillColor) {
+  const CardGeometry& geometry = analysisState.geometry;
+  const int width = geometry.sideLength2;
+  const int height = geometry.sideLength1;
+  if (width > kMaxResultSide || height > kMaxResultSide) return 0;
+  if (!CardOutlineFits(geometry, bordered)) return 0;
+  if (!MakeResultPicture(width, height, Sampler::kBitCount, fillColor, result)) return 0;
+
+  const int halfW = (width - 1) >> 1;
+  const int halfH = (height - 1) >> 1;
+  const int steps = (halfW > halfH ? halfW : halfH) + 10;
+  double* cosSteps = static_cast<double*>(malloc(sizeof(double) * (steps + 1)));
+  double* sinSteps = static_cast<double*>(malloc(sizeof(double) * (steps + 1)));
+  TraversalWork work = {};
+  if (cosSteps == nullptr || sinSteps == nullptr || !AllocateTraversalWork(halfW + 2, work)) {
+    free(cosSteps);
+    free(sinSteps);
+    ReleaseTraversalWork(work);
+    return 0;
+  }
+  const double cosTheta = cos(theta);
+  const double sinTheta = sin(theta);
+  cosSteps[0] = 0.0;
+  sinSteps[0] = 0.0;
+  for (int k = 1; k <= steps; ++k) {
+    cosSteps[k] = cosSteps[k - 1] + cosTheta;
+    sinSteps[k] = sinSteps[k - 1] + sinTheta;
+  }
+  const bool evenW = (width % 2) == 0;
+  const bool evenH = (height % 2) == 0;
+
+  const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow,
+                            geometry.lastRow, geometry.rowSpans};
+  const Sampler sampler(bordered);
+  const int rightCount = halfW + 1 + (evenW ? 1 : 0);  // j = 0 .. halfW (+ 1)
+  const int leftCount = halfW + 1;                      // j = 0 .. halfW
+  constexpr bool kReal = Sampler::kInterpolating;
+  unsigned char* const pixels = result.pixels;
+  const int stride = result.stride;
+
+  for (int i = 0; i <= halfH + (evenH ? 1 : 0); ++i) {
+    const bool lastEvenRow = i == halfH + 1;
+    StepOffsets(cosSteps, sinSteps, i, rightCount, work.uA, work.vA, work.uC, work.vC);
+    LocatePoints<kReal, false>(card, work.uA, work.vA, rightCount, work.a);
+    LocatePoints<kReal, true>(card, work.uC, work.vC, leftCount, work.d);
+    // The lower row's left half pairs with C; the last even row's with A.
+    if (lastEvenRow) {
+      TakePartnerPhases(work.a, leftCount, work.d);
+    } else {
+      LocatePoints<kReal, false>(card, work.uC, work.vC, rightCount, work.c);
+      TakePartnerPhases(work.c, leftCount, work.d);
+    }
+    unsigned char* lower = pixels + static_cast<size_t>(lastEvenRow ? height - 1 : halfH + i) * stride;
+    sampler.WriteRun(work.a, 1, rightCount - 1, lower, halfW + 1, 1);
+    sampler.WriteRun(work.d, 0, leftCount, lower, halfW, -1);
+    if (i == 0 || lastEvenRow) continue;
+
+    LocatePoints<kReal, true>(card, work.uA, work.vA, leftCount, work.b);
+    TakePartnerPhases(work.a, leftCount, work.b);
+    unsigned char* upper = pixels + static_cast<size_t>(halfH - i) * stride;
+    sampler.WriteRun(work.c, 0, rightCount, upper, halfW, 1);
+    sampler.WriteRun(work.b, 1, leftCount - 1, upper, halfW - 1, -1);
+  }
+
+  free(cosSteps);
+  free(sinSteps);
+  ReleaseTraversalWork(work);
+  return 1;
+}
+
+}  // namespace cardimage
