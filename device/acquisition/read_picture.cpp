@@ -1,9 +1,113 @@
-// The picture operation: a placeholder that fetches nothing and fails,
-// until the acquisition itself is written.
+// ReadPictureDataToBmp, in order:
+//
+//   1. check the name and the threshold (nothing is sent when they are bad);
+//   2. read the status and require the idle state;
+//   3. picture query ESC 'N' 8, ready wait (20 polls), reply: the side code
+//      gives the picture mode and the requests (picture_plan.h);
+//   4. for each side: give up if the unit's latest state is the error
+//      state; request, ready wait (10 polls), reply with the size, receive
+//      buffer and one read of the data;
+//   5. once all pictures are in: for each, its file name, PreparePicture
+//      with the size from its own reply, and the BMP file.
+//
+// A file that could not be written completely fails the call (the writer
+// leaves no incomplete file of its own making behind); a file written
+// before a later failure stays. All buffers are released on every path.
 #include "acquisition/read_picture.h"
+
+#include <cstring>
+
+#include "acquisition/picture_plan.h"
+#include "acquisition/receive_buffer.h"
+#include "acquisition/unit_exchange.h"
+#include "binding/image_libraries.h"
+#include "picture/picture_bmp_writer.h"
+#include "picture/picture_file_names.h"
+#include "picture/prepare_picture.h"
+#include "status/query_status.h"
 
 namespace device {
 
-int ReadPictureDataToBmpLocked(const char* /*fileName*/, int* /*pictureMode*/, int /*threshold*/) { return 0; }
+AcquisitionState acquisitionState;
+
+namespace {
+
+constexpr int kMaxPictures = 2;
+
+struct PictureCall {
+  PicturePlan plan{};
+  ReceivedPicture pictures[kMaxPictures];
+  char* nameBuffer = nullptr;
+
+  ~PictureCall() {
+    for (ReceivedPicture& picture : pictures) ReleaseReceivedPicture(&picture);
+    ReleasePictureFileName(nameBuffer);
+  }
+};
+
+bool FetchPicture(std::uint8_t requestCode, ReceivedPicture* picture) {
+  if (acquisitionState.libraryStatus.state == kStateError) return false;
+  if (!SendPictureRequest(requestCode)) return false;
+  if (!WaitForPictureReply(kPictureRequestReadyPolls, &acquisitionState.libraryStatus)) return false;
+  PictureReply reply{};
+  if (!ReadPictureReply(&reply)) return false;
+  if (reply.width == 0 || reply.height == 0) return false;
+  return ReceivePicture(reply.width, reply.height, picture);
+}
+
+bool StorePicture(const char* fileName, int threshold, int side, PictureCall* call) {
+  BuildPictureFileName(fileName, call->plan.pictureCount, side, call->nameBuffer);
+  ReceivedPicture& picture = call->pictures[side];
+  int width = picture.width;
+  int height = picture.height;
+  const ImageLibraryCalls calls{imageLibraries.scalioFileMode, imageLibraries.carvell};
+  if (!PreparePicture(picture.pixels, picture.capacity, &width, &height, threshold, calls)) {
+    return false;
+  }
+  BitmapImage prepared{};
+  prepared.width = width;
+  prepared.height = height;
+  prepared.bitCount = 8;
+  prepared.stride = static_cast<std::int32_t>(PictureStride(width));
+  prepared.imageSize = prepared.stride * height;
+  prepared.rows = nullptr;
+  prepared.pixels = picture.pixels;
+  return WritePictureBmp(prepared, call->nameBuffer) == 1;
+}
+
+bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold) {
+  if (!SendPictureRequest(kPictureQueryRequest)) return false;
+  if (!WaitForPictureReply(kPictureQueryReadyPolls, &acquisitionState.libraryStatus)) return false;
+  PictureReply query{};
+  if (!ReadPictureReply(&query)) return false;
+
+  PictureCall call;
+  call.plan = PlanPictures(query.sideCode);
+  *pictureMode = call.plan.pictureMode;
+
+  for (int side = 0; side < call.plan.pictureCount; ++side) {
+    if (!FetchPicture(call.plan.requestCodes[side], &call.pictures[side])) return false;
+  }
+  call.nameBuffer = AllocatePictureFileName(fileName);
+  if (call.nameBuffer == nullptr) return false;
+  for (int side = 0; side < call.plan.pictureCount; ++side) {
+    if (!StorePicture(fileName, threshold, side, &call)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadPictureDataToBmpLocked(const char* fileName, int* pictureMode, int threshold) {
+  if (fileName == nullptr || fileName[0] == '\0' || pictureMode == nullptr ||
+      threshold < kThresholdMinimum || threshold > kThresholdMaximum) {
+    return 0;
+  }
+  if (!QueryStatusLocked(&acquisitionState.libraryStatus) ||
+      acquisitionState.libraryStatus.state != kStateIdle) {
+    return 0;
+  }
+  return FetchAndStorePictures(fileName, pictureMode, threshold) ? 1 : 0;
+}
 
 }  // namespace device

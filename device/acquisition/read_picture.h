@@ -3,8 +3,26 @@
 // The caller holds the library's lock.
 #pragma once
 
+#include "VelmoraDll.h"
+
 namespace device {
 
+// The acquisition's own working state, one per process.
+struct AcquisitionState {
+  // The status read before the picture query, then each status reply of
+  // the ready polls: the unit's latest known state.
+  DeviceStatus libraryStatus{};
+};
+
+extern AcquisitionState acquisitionState;
+
+constexpr int kThresholdMinimum = 0;
+constexpr int kThresholdMaximum = 255;
+
+// 1 when every picture was received, prepared and written completely; 0 on
+// any failure. *pictureMode receives 1, 2 or 3 once the picture query is
+// answered. Every buffer of the call is released on every path, and
+// nothing more is sent to the unit after a failure.
 int ReadPictureDataToBmpLocked(const char* fileName, int* pictureMode, int threshold);
 
 }  // namespace device

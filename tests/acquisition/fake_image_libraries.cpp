@@ -33,7 +33,7 @@ int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, i
   f.carvellThreshold = threshold;
   const int stride = (*pWidth + 3) & ~3;
   f.carvellPictures.emplace_back(pixels, pixels + std::size_t(stride) * *pHeight);
-  if (f.carvellResult == 0) return 0;
+  if (f.carvellResult == 0 || f.carvellCalls == f.carvellFailsAtCall) return 0;
   if (f.carvellResultWidth != 0 || f.carvellResultHeight != 0) {
     *pWidth = f.carvellResultWidth;
     *pHeight = f.carvellResultHeight;

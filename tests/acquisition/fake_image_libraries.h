@@ -25,6 +25,7 @@ struct FakeImageLibraries {
   // What Carvell answers (result size 0 x 0: the picture stays as it is),
   // and what it saw.
   int carvellResult = 1;
+  int carvellFailsAtCall = 0;  // this call (1 = the first) returns 0 whatever carvellResult says
   int carvellResultWidth = 0;
   int carvellResultHeight = 0;
   int carvellCalls = 0;

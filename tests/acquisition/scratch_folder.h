@@ -33,6 +33,11 @@ class ScratchFolder {
   std::string File(const std::string& name) const { return (path_ / name).string(); }
   const std::filesystem::path& Path() const { return path_; }
 
+  // Removes everything in the folder.
+  void Clear() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
+  }
+
   // The names of the files in the folder, sorted.
   std::vector<std::string> FileNames() const {
     std::vector<std::string> names;

@@ -1,0 +1,40 @@
+// The steps of the picture exchange with the unit:
+//
+//   SendPictureRequest    the 3-byte packet ESC 'N' request code
+//   WaitForPictureReply   polls the ready bit of the status reply on pipe 2,
+//                         one second apart
+//   ReadPictureReply      the 6-byte reply on pipe 3: width and height
+//                         (16 bits each, low byte first) and the side code
+//
+// Every status reply read while waiting is kept in the library's status
+// record, so that the acquisition sees the unit's latest state.
+#pragma once
+
+#include <cstdint>
+
+#include "VelmoraDll.h"
+
+namespace device {
+
+constexpr int kPictureQueryReadyPolls = 20;
+constexpr int kPictureRequestReadyPolls = 10;
+constexpr std::uint32_t kReadyPollPauseMilliseconds = 1000;
+
+struct PictureReply {
+  int width;
+  int height;
+  std::uint8_t sideCode;
+};
+
+bool SendPictureRequest(std::uint8_t requestCode);
+
+// True at the first of up to `polls` status replies with the ready bit set;
+// each reply without it is followed by a pause of one second. False when no
+// poll showed the bit, or at once when a status read fails. Each reply read
+// is decoded into *latestStatus.
+bool WaitForPictureReply(int polls, DeviceStatus* latestStatus);
+
+// False when the reply read delivers nothing (twice).
+bool ReadPictureReply(PictureReply* reply);
+
+}  // namespace device
