@@ -332,6 +332,18 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          QueueRequestAnswered(u, 65535, 65535);
        },
        single, 2, {}},
+      // 46000 x 46000 fits one read but not a 32-bit process: the buffer
+      // cannot be allocated there; a 64-bit process gets it and reads.
+      {"46000 x 46000 where it cannot be allocated",
+       [](ScriptedUnit& u) {
+         QueueQueryAnswered(u, 1);
+         QueueRequestAnswered(u, 46000, 46000);
+         if (sizeof(void*) > 4) {
+           u.QueueRead(kDataPipeName, ReadReply::Empty());
+           u.QueueRead(kDataPipeName, ReadReply::Empty());
+         }
+       },
+       single, sizeof(void*) > 4 ? 4u : 2u, {}},
       {"picture data delivers nothing twice",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
