@@ -1,0 +1,21 @@
+# Checks that a DLL exports exactly the given names, undecorated (no
+# Name@N, no leading underscore), as callers bind them by plain name.
+#   cmake -DOBJDUMP=... -DLIBRARY=... -DEXPORTS=a;b;c -P check_exports.cmake
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "objdump could not read ${LIBRARY}")
+endif()
+string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table\n([^\n]+\n)*" table "${dump}")
+string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" rows "${table}")
+set(names "")
+foreach(row ${rows})
+  string(REGEX REPLACE "\\[ *[0-9]+\\] " "" name "${row}")
+  list(APPEND names "${name}")
+endforeach()
+list(SORT names)
+set(expected ${EXPORTS})
+list(SORT expected)
+if(NOT names STREQUAL expected)
+  message(FATAL_ERROR "exports of ${LIBRARY}: '${names}', expected '${expected}'")
+endif()
+message(STATUS "exports of ${LIBRARY}: ${names}")
