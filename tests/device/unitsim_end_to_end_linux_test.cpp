@@ -92,13 +92,6 @@ struct VelmoraDll {
 
 class UnitsimEndToEndTest : public ::testing::Test {
  protected:
-  // The open port needs Scalio and Carvell beside the device library.
-  void RequireImageLibraries() {
-#ifndef VELMORA_IMAGE_LIBRARIES_BUILT
-    GTEST_SKIP() << "Scalio and Carvell are not part of this build yet";
-#endif
-  }
-
   void SetUp() override {
     char pattern[] = "/tmp/velmora-e2e-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -126,8 +119,18 @@ class UnitsimEndToEndTest : public ::testing::Test {
   VelmoraDll dll_;
 };
 
-TEST_F(UnitsimEndToEndTest, OpenQueryUnplugQueryFailsClose) {
-  RequireImageLibraries();
+// An open port needs Scalio and Carvell beside the device library.
+class UnitsimOpenPortTest : public UnitsimEndToEndTest {
+ protected:
+  void SetUp() override {
+#ifndef VELMORA_IMAGE_LIBRARIES_BUILT
+    GTEST_SKIP() << "Scalio and Carvell are not part of this build yet";
+#endif
+    UnitsimEndToEndTest::SetUp();
+  }
+};
+
+TEST_F(UnitsimOpenPortTest, OpenQueryUnplugQueryFailsClose) {
   UnitProcess unit;
   ASSERT_TRUE(unit.Start({"--device", "0", "--state", "32", "--flags", "0x81"}));
 
@@ -156,8 +159,7 @@ TEST_F(UnitsimEndToEndTest, OpenQueryUnplugQueryFailsClose) {
   EXPECT_TRUE(unit.Stop());
 }
 
-TEST_F(UnitsimEndToEndTest, OpenNamesStayHeldUntilClosed) {
-  RequireImageLibraries();
+TEST_F(UnitsimOpenPortTest, OpenNamesStayHeldUntilClosed) {
   UnitProcess unit;
   ASSERT_TRUE(unit.Start({"--device", "A"}));
   ASSERT_EQ(dll_.open(), 1);
