@@ -1,13 +1,15 @@
 // The operating-system services that the kit's libraries use, in one
 // place. On Windows each call is the Win32 function itself; on Linux it is
-// our own small layer (POSIX files and libraries, and a stand-in for the
-// still-image driver's device and pipe names, see stillimage.h).
+// our own small layer (POSIX libraries, and a stand-in for the still-image
+// driver's device and pipe names that reaches a simulated unit over
+// Unix-domain sockets, see stillimage_wire.h and posix/runtime_folder.h).
 //
 // Every call goes through a backend table. Tests install a backend of
 // their own (a scripted unit behind the driver names, a virtual clock) with
 // SetPlatformBackend, so protocol tests see exact byte traces and never
-// wait in real time. Each function returns false / kInvalidFile / nullptr
-// on failure; no OS error code crosses this layer.
+// wait in real time (platform/testing). Each function returns false /
+// kInvalidFile / nullptr on failure; no OS error code crosses this layer.
+// A failed read or write reports 0 bytes moved.
 #pragma once
 
 #include <cstdint>
