@@ -112,6 +112,8 @@ double PairDifference(const SideLine& a, const SideLine& b) {
   return AngleDifference(a.angle, b.angle);
 }
 
+}  // namespace
+
 int CheckParallelSides(AnalysisState& s) {
   double diffA = PairDifference(s.leftTopLine, s.rightBottomLine);
   double diffB = PairDifference(s.bottomLeftLine, s.topRightLine);
@@ -128,6 +130,8 @@ int CheckParallelSides(AnalysisState& s) {
   }
   return 1;
 }
+
+namespace {
 
 void ShareMeanDirection(SideLine& a, SideLine& b) {
   double mean = AngleMean(a.angle, b.angle);

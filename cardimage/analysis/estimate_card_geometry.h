@@ -2,6 +2,7 @@
 #pragma once
 
 #include "BitmapImage.h"
+#include "analysis/analysis_state.h"
 #include "analysis/side_line.h"
 
 namespace cardimage {
@@ -14,6 +15,14 @@ namespace cardimage {
 // last row and the row spans (allocated with malloc, freed by
 // ReleaseAnalysisState). Returns 1 on success, else 0.
 int EstimateCardGeometry(const BitmapImage& picture);
+
+// The parallel check and repair of the fitted side lines (a step of the
+// stage): opposite sides within 3.5 degrees and the sides at the leftmost
+// corner within 2 degrees of perpendicular pass; one disagreeing pair takes
+// the direction of its line at the corner nearer to a right angle (when
+// within 2 degrees), else turns perpendicular to the other pair. Returns 0
+// when both pairs disagree or the corner is not square.
+int CheckParallelSides(AnalysisState& s);
 
 // The skew angle in radians of a card whose side at the leftmost corner
 // that lies nearer to vertical has direction m degrees: in [0, 45) or

@@ -156,6 +156,9 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& spec) {
   SineCosineDegrees(spec.angleDegrees, &sine, &cosine);
   double halfW = spec.cardWidth / 2.0;
   double halfH = spec.cardHeight / 2.0;
+  // The outline lies half a pixel beyond the outermost pixel centres.
+  double outlineHalfW = halfW + 0.5;
+  double outlineHalfH = halfH + 0.5;
 
   // The truth: card-local corner (p, q) lies at
   // (cx + p cos a + q sin a, cy - p sin a + q cos a).
@@ -192,7 +195,7 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& spec) {
       double q = dx * sine + dy * cosine;
       double background = spec.backgroundLevel + NoiseValue(r, spec.backgroundNoise);
       double grey = background;
-      double cover = BoxCoverage(p, q, halfW, halfH);
+      double cover = BoxCoverage(p, q, outlineHalfW, outlineHalfH);
       if (cover > 0.0) {
         double texture = (TriangleWave(p / 41.0) + TriangleWave(q / 29.0)) / 2.0;
         double surface =

@@ -12,6 +12,11 @@
 // Coordinates are those of the card image library: x is the column, y the
 // row number, row 0 first in the buffer. A pixel (x, y) covers the square
 // from x - 0.5 to x + 0.5 and from y - 0.5 to y + 0.5.
+//
+// Card sizes and corners are measured between the centres of the card's
+// outermost pixels, as the analysis measures them: an upright card 600
+// wide centred on column 350 covers columns 50 to 650 whole (its outline
+// runs from 49.5 to 650.5), and its corners lie at columns 50 and 650.
 #pragma once
 
 #include <stdint.h>
@@ -28,6 +33,7 @@ struct SyntheticScanSpec {
   int bitCount = 8;   // 8 (grey), 24 (blue, green, red) or 1 (set = bright)
   double cardWidth = 1100.0;   // pixels, the card's side along x when upright
   double cardHeight = 700.0;   // pixels, the side along y when upright
+                               // (between outermost pixel centres)
   // The card's turn in degrees. A positive angle moves the card's bottom
   // edge to the right of its top edge (left edge leaning like "\" in
   // buffer coordinates): the turn that the analysis reports as a skew of
@@ -51,8 +57,9 @@ struct ScanPoint {
 
 // Where the card really is.
 struct ScanTruth {
-  // The card's corners, in the order top-left, top-right, bottom-right,
-  // bottom-left of the upright card, after turning.
+  // The card's corners (centres of its corner pixels when upright), in the
+  // order top-left, top-right, bottom-right, bottom-left of the upright
+  // card, after turning.
   ScanPoint corners[4];
   ScanPoint center;
   double cardWidth;
