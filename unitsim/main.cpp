@@ -1,14 +1,17 @@
 // velmora-unitsim: the simulated MRK-4400 unit for the Linux stand-in of
 // the still-image driver. It answers under one device character, reports
-// the state code and condition flags the operator sets, and can be
-// unplugged and plugged in again while it runs.
+// the state code and condition flags the operator sets, can be unplugged
+// and plugged in again while it runs, and holds a scanned card (a
+// synthetic two-sided card unless told otherwise) whose pictures it
+// delivers, with switchable faults (core/card_commands.h).
 //
-//   velmora-unitsim [--device C] [--state N] [--flags N] [--unplugged]
+//   velmora-unitsim [--device C] [--state N] [--flags N] [--unplugged] [card options]
 //   velmora-unitsim [--device C] --send "COMMAND"
 //
 // While it runs it reads commands from standard input (one a line: state
-// N, flags N, unplug, replug, show, quit) and from its control socket,
-// which --send writes to. SIGINT and SIGTERM end it cleanly.
+// N, flags N, unplug, replug, show, quit, and the card commands) and from
+// its control socket, which --send writes to. SIGINT and SIGTERM end it
+// cleanly.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +20,9 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include "core/card_commands.h"
+#include "core/card_reader.h"
 #include "core/control_commands.h"
-#include "core/scan_source.h"
 #include "core/simulated_unit.h"
 #include "core/unit_server.h"
 
@@ -29,6 +33,7 @@ struct Options {
   unitsim::UnitPanel panel;
   std::string sendCommand;
   bool send = false;
+  unitsim::CardOptions card;
 };
 
 const char kUsage[] =
@@ -41,6 +46,11 @@ const char kUsage[] =
     "  --unplugged   start unplugged\n"
     "  --send CMD    send one command to the running unit and print its answer\n"
     "commands (stdin, control socket): state N, flags N, unplug, replug, show, quit\n";
+
+void PrintUsage() {
+  std::fputs(kUsage, stderr);
+  std::fputs(unitsim::kCardOptionsUsage, stderr);
+}
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -58,7 +68,9 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->send = true;
       options->sendCommand = argv[++i];
     } else {
-      return false;
+      const int valuesTaken = unitsim::ParseCardOption(option, hasValue ? argv[i + 1] : nullptr, &options->card);
+      if (valuesTaken < 0) return false;
+      i += valuesTaken;
     }
   }
   const char c = options->deviceCharacter;
@@ -72,7 +84,7 @@ bool IsSearchedCharacter(char c) { return c >= 0x30 && c <= 0x43; }
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
-    std::fputs(kUsage, stderr);
+    PrintUsage();
     return 2;
   }
   if (options.send) {
@@ -95,7 +107,12 @@ int main(int argc, char** argv) {
   sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
 
-  unitsim::EmptyScanSource scanSource;
+  unitsim::CardReader scanSource;
+  std::string cardError;
+  if (!unitsim::ConfigureCardReader(options.card, &scanSource, &cardError)) {
+    std::fprintf(stderr, "velmora-unitsim: %s\n", cardError.c_str());
+    return 1;
+  }
   unitsim::SimulatedUnit unit(scanSource);
   unit.Panel() = options.panel;
   unitsim::UnitServer server(unit);
@@ -108,8 +125,9 @@ int main(int argc, char** argv) {
   const int signalFd = signalfd(-1, &stopSignals, SFD_CLOEXEC);
   server.AddStopDescriptor(signalFd);
 
-  std::printf("velmora-unitsim: unit '%c' ready at %s (%s)\n", options.deviceCharacter,
-              server.UnitSocketPath().c_str(), unitsim::DescribePanel(unit.Panel()).c_str());
+  std::printf("velmora-unitsim: unit '%c' ready at %s (%s; %s)\n", options.deviceCharacter,
+              server.UnitSocketPath().c_str(), unitsim::DescribePanel(unit.Panel()).c_str(),
+              unitsim::DescribeCardReader(scanSource).c_str());
   std::fflush(stdout);
   server.Serve();
   std::printf("velmora-unitsim: unit '%c' stopped\n", options.deviceCharacter);

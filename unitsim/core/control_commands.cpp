@@ -13,6 +13,13 @@ constexpr unsigned long kMaxByteValue = 255;
 ControlResult Ok(const SimulatedUnit& unit) { return {"ok " + DescribePanel(unit.Panel()), false}; }
 ControlResult Error(const std::string& why) { return {"error: " + why, false}; }
 
+bool IsUnitCommand(const std::string& command) {
+  for (const char* own : {"state", "flags", "unplug", "replug", "show", "quit"}) {
+    if (command == own) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseByteValue(const std::string& text, std::uint8_t* value) {
@@ -35,6 +42,11 @@ ControlResult ApplyControlCommand(const std::string& line, SimulatedUnit& unit) 
   std::istringstream words(line);
   std::string command, argument, extra;
   words >> command >> argument >> extra;
+  // Commands of the scan source (cards, faults) come with words of their own.
+  std::string sourceReply;
+  if (!IsUnitCommand(command) && unit.Source().ApplyControlCommand(line, unit.Panel(), &sourceReply)) {
+    return {sourceReply, false};
+  }
   if (!extra.empty()) return Error("too many words");
 
   if (command == "state" || command == "flags") {

@@ -9,7 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "unit_panel.h"
 
 namespace unitsim {
 
@@ -17,6 +20,7 @@ namespace unitsim {
 struct DataReply {
   bool failed = false;             // the transfer fails (no bytes)
   std::vector<std::uint8_t> bytes;  // at most the count asked for; more is cut off
+  bool unplugAfter = false;         // the unit is unplugged once this answer is given
 };
 
 class ScanSource {
@@ -30,6 +34,16 @@ class ScanSource {
   virtual DataReply ReadDataPipe(std::uint32_t count) = 0;
   // The unit was unplugged: whatever was under way is lost.
   virtual void OnUnplugged() {}
+  // A status read arrived: the source may move the panel's state code (a
+  // card being fed and scanned) before the reply is built; false fails the
+  // read.
+  virtual bool OnStatusRead(UnitPanel& /*panel*/) { return true; }
+  // An operator command the unit itself does not know; true when the
+  // source took it, with its answer line in *reply.
+  virtual bool ApplyControlCommand(const std::string& /*line*/, UnitPanel& /*panel*/,
+                                   std::string* /*reply*/) {
+    return false;
+  }
 };
 
 class EmptyScanSource : public ScanSource {

@@ -55,6 +55,7 @@ DataReply SimulatedUnit::In(SessionId session, std::uint32_t count) {
   if (found == sessions_.end()) return Failed();
   switch (found->second.endpoint) {
     case kStatusPipe: {
+      if (!scanSource_.OnStatusRead(panel_)) return Failed();
       const StatusReply status = BuildStatusReply(panel_, scanSource_.PictureReplyReady());
       DataReply reply;
       reply.bytes.assign(status.begin(), status.begin() + std::min<std::size_t>(count, status.size()));
@@ -64,6 +65,7 @@ DataReply SimulatedUnit::In(SessionId session, std::uint32_t count) {
       DataReply reply = scanSource_.ReadDataPipe(count);
       if (reply.failed) reply.bytes.clear();
       if (reply.bytes.size() > count) reply.bytes.resize(count);
+      if (reply.unplugAfter) Unplug();
       return reply;
     }
     default:

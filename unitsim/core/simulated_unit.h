@@ -47,6 +47,7 @@ class SimulatedUnit {
   OutOutcome Out(SessionId session, const std::uint8_t* bytes, std::size_t count);
   DataReply In(SessionId session, std::uint32_t count);
 
+  ScanSource& Source() { return scanSource_; }
   UnitPanel& Panel() { return panel_; }
   const UnitPanel& Panel() const { return panel_; }
   void Unplug();
