@@ -123,8 +123,8 @@ void PaintMinimised(HWND dialog, HICON icon) {
 
 void HandleCommand(HWND dialog, DemoProgram& program, int id, int notification) {
   demo::DemoState& state = program.state;
-  // The dialog manager sends Enter to the focused push button even when it
-  // has just been disabled; a disabled command never runs.
+  // A command of a disabled button never runs, whether it comes from the
+  // keyboard or from another program's message.
   const bool commandButton = id == IDC_OPEN_PORT || id == IDC_CLOSE_PORT ||
                              id == IDC_READ_PICTURE || id == IDC_OPEN_PICTURE;
   if (commandButton && !IsWindowEnabled(GetDlgItem(dialog, id))) return;

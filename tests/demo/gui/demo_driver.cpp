@@ -9,8 +9,8 @@
 //       exits 1 when any failed.
 //   demo_driver.exe pose APP_FOLDER
 //       Leaves the dialog open with the port open, pictures read and a
-//       status shown, writes APP_FOLDER\posed, and waits for the demo to end
-//       (for a screenshot).
+//       status shown, writes the dialog's place on the screen to
+//       APP_FOLDER\posed, and waits for the demo to end (for a screenshot).
 #include <windows.h>
 
 #include <cstdio>
@@ -429,8 +429,15 @@ void Pose(const std::wstring& folder) {
   WriteScript(folder, "open 1\nstatus 0 1 0 0 1 0 0 0\nread 2\n");
   Click(dialog, 1002);
   WaitUntil([&] { return !TextOf(GetDlgItem(dialog, 1005)).empty(); }, 5000);
+  // The marker holds the dialog's place on the screen: "width height x y".
+  RECT place{};
+  GetWindowRect(dialog, &place);
   FILE* marker = _wfopen((folder + L"\\posed").c_str(), L"wb");
-  if (marker) std::fclose(marker);
+  if (marker) {
+    std::fprintf(marker, "%ld %ld %ld %ld\n", place.right - place.left, place.bottom - place.top,
+                 place.left, place.top);
+    std::fclose(marker);
+  }
   WaitForExit(program, INFINITE);
 }
 

@@ -4,7 +4,7 @@
 #   run_gui_test.sh VelmoraDemo.exe VelmoraDll.dll demo_driver.exe WORK_DIR [pose]
 # WORK_DIR receives the program folders and the test's own Wine prefix.
 # With "pose" the dialog is left open in a worked state and a screenshot of
-# the display is written to WORK_DIR/VelmoraDemo.png.
+# the dialog is written to WORK_DIR/VelmoraDemo.png.
 set -euo pipefail
 demo_exe=$1 fake_dll=$2 driver=$3 work=$4 mode=${5:-test}
 mkdir -p "$work"
@@ -38,7 +38,9 @@ run_on_display() {
     wine "$work/demo_driver.exe" pose "$(winepath -w "$work/app")" &
     for _ in $(seq 1 150); do [ -f "$work/app/posed" ] && break; sleep 0.2; done
     sleep 0.5
-    import -window root "$work/VelmoraDemo.png" || status=1
+    read -r width height left top <"$work/app/posed" || true
+    import -window root -crop "${width:-1024}x${height:-768}+${left:-0}+${top:-0}" +repage \
+      "$work/VelmoraDemo.png" || status=1
   else
     wine "$work/demo_driver.exe" test "$(winepath -w "$work/app")" "$(winepath -w "$work/nodll")" || status=$?
   fi
