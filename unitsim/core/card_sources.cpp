@@ -17,7 +17,10 @@
 namespace unitsim {
 namespace {
 
-constexpr double kCardWidthFraction = 1400.0 / 1650.0;  // of the scan's width
+// The card's width as a fraction of the scan's: 1650 of 1800 pixels, so
+// that at two thirds (1100 x 693) the card lies in the size band that the
+// card image library keeps in landscape.
+constexpr double kCardWidthFraction = 1650.0 / 1800.0;
 constexpr double kIdOneAspect = 85.60 / 53.98;          // ID-1 card, width / height
 
 GreyPicture FromScan(const synthscan::SyntheticScan& scan) {
@@ -132,7 +135,11 @@ HeldCard MakeSyntheticCard(const SyntheticCardSpec& spec) {
     const double angle = side == 0 ? spec.angleDegrees : -spec.angleDegrees;
     const synthscan::SyntheticScanSpec scanSpec = synthscan::CenteredCardSpec(
         spec.width, spec.height, 8, cardWidth, cardHeight, angle, spec.seed + side);
-    card.sides.push_back(FromScan(synthscan::MakeSyntheticScan(scanSpec)));
+    GreyPicture picture = FromScan(synthscan::MakeSyntheticScan(scanSpec));
+    // The unit takes the card in head first: its scan shows the card
+    // upside down, which the card image library's half turn undoes.
+    std::reverse(picture.pixels.begin(), picture.pixels.end());
+    card.sides.push_back(std::move(picture));
   }
   return card;
 }

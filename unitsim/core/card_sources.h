@@ -2,8 +2,9 @@
 //
 //   MakeSyntheticCard   seeded synthetic scans (tools/synthscan): a card
 //                       of ID-1 proportions on a dark scanner background,
-//                       turned by a known angle; the back side is turned
-//                       the other way and drawn from the next seed
+//                       turned by a known angle, upside down as the unit
+//                       scans a card it takes in head first; the back side
+//                       is turned the other way and drawn from the next seed
 //   LoadPictureFile     a BMP (8, 24 or 32 bit, or 1 bit with a palette,
 //                       uncompressed) or PNG file, turned into grey
 #pragma once
@@ -19,8 +20,8 @@ struct SyntheticCardSpec {
   int sides = 2;
   std::uint32_t seed = 1;
   double angleDegrees = 2.5;  // the front's turn; the back is turned by -angle
-  int width = 1650;           // the scan's size
-  int height = 1050;
+  int width = 1800;           // the scan's size
+  int height = 1200;
 };
 
 // Side code 1 for one side, 2 for two.
