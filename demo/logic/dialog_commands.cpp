@@ -94,6 +94,10 @@ void HelpRequest(DemoState& state, bool f1KeyDown) {
   if (f1KeyDown && state.dialog) state.dialog->OpenWithShell(text::kHelpFile, ShellOpen::kHelpFile);
 }
 
+void ShowStatus(DemoState& state) {
+  state.dialog->SetPaneText(kStatusPane, StatusText(state.currentStatus));
+}
+
 void HandleWorkerEvents(DemoState& state) {
   if (!state.dialog) return;
   std::deque<WorkerEvent> events;
@@ -106,7 +110,7 @@ void HandleWorkerEvents(DemoState& state) {
     switch (event.kind) {
       case WorkerEventKind::kStatusRead:
         state.currentStatus = event.status;
-        dialog.SetPaneText(kStatusPane, StatusText(event.status));
+        ShowStatus(state);
         break;
       case WorkerEventKind::kMonitorGaveUp:
         AppendLog(state, text::kMonitorGaveUp);

@@ -31,6 +31,9 @@ void OpenPictureCommand(DemoState& state);
 // A help request: opens the help file when it came from the F1 key.
 void HelpRequest(DemoState& state, bool f1KeyDown);
 
+// Writes the status text of currentStatus into the status pane.
+void ShowStatus(DemoState& state);
+
 // Shows what the worker threads have handed over since the last call.
 void HandleWorkerEvents(DemoState& state);
 
