@@ -230,7 +230,7 @@ SIZE DialogBaseUnits() {
   return SIZE{(extent.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
-struct ControlSpec {
+struct ExpectedControl {
   int id;
   const wchar_t* className;
   const wchar_t* text;
@@ -243,7 +243,7 @@ struct ControlSpec {
 const DWORD kEditStyle = ES_MULTILINE | ES_AUTOHSCROLL | ES_READONLY;
 
 // In tab order.
-const ControlSpec kControls[] = {
+const ExpectedControl kControls[] = {
     {1000, L"Button", L"打开端口(&O)", 7, 7, 66, 16, WS_TABSTOP, BS_DEFPUSHBUTTON, true},
     {1001, L"Button", L"关闭端口(&C)", 111, 7, 65, 15, WS_TABSTOP, BS_DEFPUSHBUTTON, true},
     {2, L"Button", L"退出(&E)", 221, 7, 65, 15, WS_TABSTOP, BS_DEFPUSHBUTTON, true},
@@ -285,37 +285,37 @@ void CheckLayout(HWND dialog) {
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     tabOrder.push_back(GetDlgCtrlID(child));
   std::vector<int> expectedOrder;
-  for (const ControlSpec& spec : kControls) expectedOrder.push_back(spec.id);
+  for (const ExpectedControl& expected : kControls) expectedOrder.push_back(expected.id);
   Check(tabOrder == expectedOrder, "controls in tab order 1000, 1001, 2, 1002, 1003, 1004, 1005, 1, 1006");
 
-  for (const ControlSpec& spec : kControls) {
-    const std::string name = "control " + std::to_string(spec.id);
-    HWND control = GetDlgItem(dialog, spec.id);
+  for (const ExpectedControl& expected : kControls) {
+    const std::string name = "control " + std::to_string(expected.id);
+    HWND control = GetDlgItem(dialog, expected.id);
     if (!control) {
       Check(false, name + " exists");
       continue;
     }
-    Check(ClassOf(control) == spec.className, name + ": class " + Utf8(ClassOf(control)));
-    if (spec.className != std::wstring(L"ComboBox")) CheckText(TextOf(control), spec.text, name + ": text");
+    Check(ClassOf(control) == expected.className, name + ": class " + Utf8(ClassOf(control)));
+    if (expected.className != std::wstring(L"ComboBox")) CheckText(TextOf(control), expected.text, name + ": text");
     const LONG controlStyle = GetWindowLongW(control, GWL_STYLE);
     const bool bordered = (controlStyle & WS_BORDER) || (GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-    bool styleOk = (static_cast<DWORD>(controlStyle) & spec.styleSet) == spec.styleSet &&
-                   (static_cast<DWORD>(controlStyle) & spec.styleClear) == 0;
-    if (spec.id == 1) styleOk = styleOk && (controlStyle & 0xF) == BS_DEFPUSHBUTTON;
-    if (spec.className == std::wstring(L"Edit")) styleOk = styleOk && bordered;
+    bool styleOk = (static_cast<DWORD>(controlStyle) & expected.styleSet) == expected.styleSet &&
+                   (static_cast<DWORD>(controlStyle) & expected.styleClear) == 0;
+    if (expected.id == 1) styleOk = styleOk && (controlStyle & 0xF) == BS_DEFPUSHBUTTON;
+    if (expected.className == std::wstring(L"Edit")) styleOk = styleOk && bordered;
     // (The drop-down part of 1003 shows its vertical scroll bar only once
     // the entries need it, so its style bit is not checked here.)
-    if (spec.id == 1003) styleOk = styleOk && (controlStyle & 3) == CBS_DROPDOWNLIST;
+    if (expected.id == 1003) styleOk = styleOk && (controlStyle & 3) == CBS_DROPDOWNLIST;
     Check(styleOk, name + ": style");
-    Check((IsWindowVisible(control) != FALSE) == spec.visible, name + (spec.visible ? ": shown" : ": hidden"));
+    Check((IsWindowVisible(control) != FALSE) == expected.visible, name + (expected.visible ? ": shown" : ": hidden"));
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-    bool placed = Near(place.left, MulDiv(spec.x, units.cx, 4)) && Near(place.top, MulDiv(spec.y, units.cy, 8)) &&
-                  Near(place.right - place.left, MulDiv(spec.width, units.cx, 4));
-    if (spec.height) placed = placed && Near(place.bottom - place.top, MulDiv(spec.height, units.cy, 8));
-    Check(placed, name + ": at " + std::to_string(spec.x) + ", " + std::to_string(spec.y) + " size " +
-                      std::to_string(spec.width) + " x " + std::to_string(spec.height));
+    bool placed = Near(place.left, MulDiv(expected.x, units.cx, 4)) && Near(place.top, MulDiv(expected.y, units.cy, 8)) &&
+                  Near(place.right - place.left, MulDiv(expected.width, units.cx, 4));
+    if (expected.height) placed = placed && Near(place.bottom - place.top, MulDiv(expected.height, units.cy, 8));
+    Check(placed, name + ": at " + std::to_string(expected.x) + ", " + std::to_string(expected.y) + " size " +
+                      std::to_string(expected.width) + " x " + std::to_string(expected.height));
   }
 }
 
