@@ -1,0 +1,24 @@
+// The Carvell library's two exports. Nothing else is exported, and
+// nothing is thrown across them.
+#include "Carvell.h"
+
+#include "pipeline/carvell_pipeline.h"
+
+VELMORA_API int VELMORA_CALL Carvell(unsigned char* pixels, int* pWidth, int* pHeight,
+                                     int bitCount, int mode, int threshold) {
+  try {
+    cardimage::StoreCarvellThreshold(threshold);
+    return cardimage::RunCarvell(pixels, pWidth, pHeight, bitCount, mode);
+  } catch (...) {
+    return 0;
+  }
+}
+
+VELMORA_API int VELMORA_CALL CarvellEx(unsigned char* pixels, int* pWidth, int* pHeight,
+                                       int bitCount, int mode) {
+  try {
+    return cardimage::RunCarvell(pixels, pWidth, pHeight, bitCount, mode);
+  } catch (...) {
+    return 0;
+  }
+}

@@ -1,0 +1,52 @@
+// The body of CarvellEx: wrap the caller's buffer, keep the snapshot,
+// process, and copy the result back only when it fits the input's bytes.
+#include "pipeline/carvell_pipeline.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+
+#include "analysis/analysis_state.h"
+#include "image/wrap_pixel_buffer.h"
+#include "pipeline/process_card_picture.h"
+#include "pipeline/snapshot_file.h"
+
+namespace cardimage {
+namespace {
+
+// Pixels off the card come out black.
+const unsigned char kFillColor[3] = {0, 0, 0};
+
+}  // namespace
+
+void StoreCarvellThreshold(int threshold) { analysisState.threshold = threshold; }
+
+int RunCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode) {
+  if (pixels == nullptr || pWidth == nullptr || pHeight == nullptr) return 0;
+  char snapshotName[kSnapshotNameBytes];
+  MakeSnapshotName(static_cast<int64_t>(time(nullptr)), snapshotName);
+
+  BitmapImage input = {};
+  BitmapImage result = {};
+  bool snapshotCreated = false;
+  int done = 0;
+  if (WrapPixelBuffer(pixels, *pWidth, *pHeight, bitCount, &input)) {
+    // A snapshot that cannot be written does not stop the call.
+    if (SnapshotFilesEnabled()) snapshotCreated = CreateSnapshotFile(input, snapshotName);
+    done = ProcessCardPicture(input, result, mode, kFillColor);
+    // The caller's buffer is only known to hold the input picture.
+    if (done && result.imageSize > input.imageSize) done = 0;
+  }
+  if (snapshotCreated) RemoveSnapshotFile(snapshotName);
+  if (done) {
+    *pWidth = result.width;
+    *pHeight = result.height;
+    memcpy(pixels, result.pixels, static_cast<size_t>(result.imageSize));
+  }
+  free(input.rows);
+  free(result.pixels);
+  free(result.rows);
+  return done;
+}
+
+}  // namespace cardimage

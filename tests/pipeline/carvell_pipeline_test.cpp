@@ -1,0 +1,267 @@
+// CarvellEx's pipeline (RunCarvell): the result in the caller's buffer,
+// the threshold that carries over, the failures that leave the caller's
+// data alone, the snapshot file, and the analysis state after a call.
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "analysis/analysis_state.h"
+#include "image/wrap_pixel_buffer.h"
+#include "image/write_bitmap_file.h"
+#include "pipeline/carvell_pipeline.h"
+#include "pipeline/process_card_picture.h"
+#include "pipeline/snapshot_file.h"
+#include "pipeline_fixture.h"
+
+namespace pipeline_test {
+namespace {
+
+using cardimage::analysisState;
+
+class CarvellPipelineTest : public InEmptyFolderTest {};
+
+// What ProcessCardPicture makes of a copy of the picture.
+std::vector<uint8_t> ProcessCopy(const CallerPicture& picture, int mode, int* width, int* height) {
+  std::vector<uint8_t> copy = picture.pixels;
+  BitmapImage input{}, result{};
+  EXPECT_TRUE(cardimage::WrapPixelBuffer(copy.data(), picture.width, picture.height,
+                                         picture.bitCount, &input));
+  const unsigned char black[3] = {0, 0, 0};
+  std::vector<uint8_t> bytes;
+  if (cardimage::ProcessCardPicture(input, result, mode, black)) {
+    bytes.assign(result.pixels, result.pixels + result.imageSize);
+    *width = result.width;
+    *height = result.height;
+  }
+  free(input.rows);
+  free(result.pixels);
+  return bytes;
+}
+
+TEST_F(CarvellPipelineTest, SuccessPutsTheResultAtTheStartOfTheBuffer) {
+  for (int bitCount : {24, 8, 1}) {
+    CallerPicture picture = SmallScan(bitCount, 4.0);
+    int expectedWidth = 0, expectedHeight = 0;
+    std::vector<uint8_t> expected = ProcessCopy(picture, 2, &expectedWidth, &expectedHeight);
+    ASSERT_FALSE(expected.empty()) << bitCount;
+
+    std::vector<uint8_t> buffer = picture.pixels;
+    int width = picture.width, height = picture.height;
+    ASSERT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, bitCount, 2), 1) << bitCount;
+    EXPECT_EQ(width, expectedWidth);
+    EXPECT_EQ(height, expectedHeight);
+    // The card is 500 x 320 and outside the orientation band: it comes out
+    // 320 wide and 500 tall.
+    EXPECT_NEAR(width, 320, 2);
+    EXPECT_NEAR(height, 500, 2);
+    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
+    // Bytes after the result keep what the caller had there.
+    EXPECT_TRUE(std::equal(buffer.begin() + expected.size(), buffer.end(),
+                           picture.pixels.begin() + expected.size()));
+  }
+}
+
+// A dim card (level 140) is found with threshold 120 but not with 160.
+TEST_F(CarvellPipelineTest, ThresholdCarriesOverToCarvellEx) {
+  synthscan::SyntheticScanSpec spec = synthscan::CenteredCardSpec(640, 480, 8, 500, 320, 2.0, 5);
+  spec.cardLevel = 140;
+  spec.cardTexture = 6;
+  spec.withPrint = false;
+  const CallerPicture dim = FromSpec(spec);
+  auto run = [&](bool withThreshold, int threshold) {
+    std::vector<uint8_t> buffer = dim.pixels;
+    int width = dim.width, height = dim.height;
+    if (withThreshold) {
+      cardimage::StoreCarvellThreshold(threshold);
+    }
+    return cardimage::RunCarvell(buffer.data(), &width, &height, 8, 2);
+  };
+  EXPECT_EQ(run(true, 120), 1);
+  EXPECT_EQ(analysisState.threshold, 120);
+  EXPECT_EQ(run(false, 0), 1);  // CarvellEx keeps 120
+  EXPECT_EQ(run(true, 0), 0);   // 0 means 160 ...
+  EXPECT_EQ(analysisState.threshold, 160);
+  EXPECT_EQ(run(false, 0), 0);  // ... which stays
+  EXPECT_EQ(run(true, -7), 0);
+  EXPECT_EQ(analysisState.threshold, 160);
+  // As the library starts: threshold 0, so the first CarvellEx uses 160.
+  analysisState.threshold = 0;
+  EXPECT_EQ(run(false, 0), 0);
+  EXPECT_EQ(analysisState.threshold, 160);
+}
+
+struct FailureCase {
+  const char* what;
+  int bitCount;   // of the picture
+  int argument;   // bitCount passed
+  int mode;
+  bool blank;     // no card in the picture
+  int height;     // rows passed (-1: the picture's)
+};
+
+// Each failure gives 0 and leaves buffer, width and height as they were.
+TEST_F(CarvellPipelineTest, FailuresLeaveTheCallersDataAlone) {
+  const FailureCase cases[] = {
+      {"32-bit", 8, 32, 2, false, -1},   {"4-bit", 8, 4, 2, false, -1},
+      {"mode 5", 8, 8, 5, false, -1},    {"mode 0", 24, 24, 0, false, -1},
+      {"no card", 8, 8, 2, true, -1},    {"height 0", 8, 8, 2, false, 0},
+      {"no card 1-bit", 1, 1, 2, true, -1},
+  };
+  for (const FailureCase& c : cases) {
+    CallerPicture picture = SmallScan(c.bitCount, -3.0);
+    if (c.blank) std::fill(picture.pixels.begin(), picture.pixels.end(), 0);
+    std::vector<uint8_t> buffer = picture.pixels;
+    int width = picture.width, height = c.height >= 0 ? c.height : picture.height;
+    const int heightBefore = height;
+    EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, c.argument, c.mode), 0) << c.what;
+    EXPECT_EQ(width, picture.width) << c.what;
+    EXPECT_EQ(height, heightBefore) << c.what;
+    EXPECT_TRUE(buffer == picture.pixels) << c.what;
+  }
+  EXPECT_TRUE(FolderFiles().empty());
+}
+
+TEST_F(CarvellPipelineTest, OneBitPicturesIgnoreTheMode) {
+  CallerPicture picture = SmallScan(1, 6.0);
+  for (int mode : {5, 0, -1}) {
+    std::vector<uint8_t> buffer = picture.pixels;
+    int width = picture.width, height = picture.height;
+    EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, 1, mode), 1) << mode;
+  }
+}
+
+// A 1-bit card that fills its frame, turned a quarter turn, gains row
+// padding: 1100 x 170 in 1120 x 180 needs more bytes than the input has.
+TEST_F(CarvellPipelineTest, ResultLargerThanTheInputFails) {
+  CallerPicture picture = FromSpec(synthscan::CenteredCardSpec(1120, 180, 1, 1100, 170, 0.0, 9));
+  std::vector<uint8_t> buffer = picture.pixels;
+  int width = picture.width, height = picture.height;
+  int resultWidth = 0, resultHeight = 0;
+  std::vector<uint8_t> result = ProcessCopy(picture, 2, &resultWidth, &resultHeight);
+  ASSERT_GT(result.size(), picture.pixels.size()) << "the pipeline must make a larger result";
+  EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, 1, 2), 0);
+  EXPECT_EQ(width, 1120);
+  EXPECT_EQ(height, 180);
+  EXPECT_TRUE(buffer == picture.pixels);
+}
+
+TEST_F(CarvellPipelineTest, NullArgumentsFail) {
+  CallerPicture picture = SmallScan(8, 0.0);
+  int width = picture.width, height = picture.height;
+  EXPECT_EQ(cardimage::RunCarvell(nullptr, &width, &height, 8, 2), 0);
+  EXPECT_EQ(cardimage::RunCarvell(picture.pixels.data(), nullptr, &height, 8, 2), 0);
+  EXPECT_EQ(cardimage::RunCarvell(picture.pixels.data(), &width, nullptr, 8, 2), 0);
+}
+
+TEST_F(CarvellPipelineTest, AnalysisStateIsReleasedAfterEveryCall) {
+  CallerPicture good = SmallScan(8, 2.0);
+  CallerPicture blank = SmallScan(8, 2.0);
+  std::fill(blank.pixels.begin(), blank.pixels.end(), 0);
+  for (CallerPicture* picture : {&good, &blank}) {
+    int width = picture->width, height = picture->height;
+    cardimage::RunCarvell(picture->pixels.data(), &width, &height, 8, 1);
+    EXPECT_EQ(analysisState.geometry.rowSpans, nullptr);
+    EXPECT_EQ(analysisState.geometry.rowSpanCount, 0);
+    EXPECT_EQ(analysisState.leftPoints.items, nullptr);
+    EXPECT_EQ(analysisState.topSegments.items, nullptr);
+    EXPECT_EQ(analysisState.leftTopSide.items, nullptr);
+    EXPECT_EQ(analysisState.picture, nullptr);
+  }
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& name, const std::string& bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+// A user's files with the snapshot's possible names survive calls that
+// succeed and calls that fail, untouched; the call's own snapshot is gone
+// afterwards.
+TEST_F(CarvellPipelineTest, SnapshotNeverTouchesFilesItDidNotCreate) {
+  const time_t now = time(nullptr);
+  std::vector<std::string> userFiles;
+  for (time_t t = now - 1; t <= now + 5; ++t) {
+    char name[cardimage::kSnapshotNameBytes];
+    cardimage::MakeSnapshotName(t, name);
+    userFiles.push_back(name);
+    WriteFile(name, std::string("the user's own picture ") + name);
+  }
+  CallerPicture good = SmallScan(8, 1.0);
+  for (int bitCount : {8, 32}) {  // a success and a failure
+    std::vector<uint8_t> buffer = good.pixels;
+    int width = good.width, height = good.height;
+    cardimage::RunCarvell(buffer.data(), &width, &height, bitCount, 2);
+  }
+  for (const std::string& name : userFiles)
+    EXPECT_EQ(ReadFile(name), "the user's own picture " + name);
+  EXPECT_EQ(FolderFiles().size(), userFiles.size());
+}
+
+TEST_F(CarvellPipelineTest, SnapshotIsGoneAfterEachCall) {
+  CallerPicture good = SmallScan(8, 1.0);
+  for (int k = 0; k < 3; ++k) {  // several calls within one second
+    std::vector<uint8_t> buffer = good.pixels;
+    int width = good.width, height = good.height;
+    EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, 8, 3), 1);
+    EXPECT_TRUE(FolderFiles().empty());
+  }
+}
+
+TEST_F(CarvellPipelineTest, SnapshotNameIsTheTimeInSeconds) {
+  char name[cardimage::kSnapshotNameBytes];
+  cardimage::MakeSnapshotName(1767225600, name);
+  EXPECT_STREQ(name, "1767225600.bmp");
+  cardimage::MakeSnapshotName(0, name);
+  EXPECT_STREQ(name, "0.bmp");
+}
+
+// The snapshot is the same BMP file that WriteBitmapFile writes, and it is
+// created only where no file of its name exists.
+TEST_F(CarvellPipelineTest, SnapshotIsTheBitmapFileAndIsCreatedExclusively) {
+  for (int bitCount : {24, 8, 1}) {
+    CallerPicture picture = SmallScan(bitCount, 0.0);
+    BitmapImage image{};
+    ASSERT_TRUE(cardimage::WrapPixelBuffer(picture.pixels.data(), picture.width, picture.height,
+                                           bitCount, &image));
+    ASSERT_EQ(cardimage::WriteBitmapFile(image, "written.bmp"), 1);
+    ASSERT_TRUE(cardimage::CreateSnapshotFile(image, "snapshot.bmp"));
+    EXPECT_TRUE(ReadFile("snapshot.bmp") == ReadFile("written.bmp")) << bitCount;
+    // Again on the same name: refused, the file as it was.
+    WriteFile("snapshot.bmp", "mine");
+    EXPECT_FALSE(cardimage::CreateSnapshotFile(image, "snapshot.bmp"));
+    EXPECT_EQ(ReadFile("snapshot.bmp"), "mine");
+    std::filesystem::remove("snapshot.bmp");
+    std::filesystem::remove("written.bmp");
+    free(image.rows);
+  }
+}
+
+#ifndef _WIN32
+// A link with the snapshot's name is not followed: its target stays as it
+// was, and the link stays too.
+TEST_F(CarvellPipelineTest, SnapshotDoesNotFollowALink) {
+  CallerPicture picture = SmallScan(8, 0.0);
+  BitmapImage image{};
+  ASSERT_TRUE(cardimage::WrapPixelBuffer(picture.pixels.data(), picture.width, picture.height, 8, &image));
+  WriteFile("target.txt", "precious");
+  std::filesystem::create_symlink("target.txt", "snapshot.bmp");
+  EXPECT_FALSE(cardimage::CreateSnapshotFile(image, "snapshot.bmp"));
+  EXPECT_EQ(ReadFile("target.txt"), "precious");
+  EXPECT_TRUE(std::filesystem::is_symlink("snapshot.bmp"));
+  // A dangling link is not followed either.
+  std::filesystem::create_symlink("nowhere.bmp", "dangling.bmp");
+  EXPECT_FALSE(cardimage::CreateSnapshotFile(image, "dangling.bmp"));
+  EXPECT_FALSE(std::filesystem::exists("nowhere.bmp"));
+  free(image.rows);
+}
+#endif
+
+}  // namespace
+}  // namespace pipeline_test
