@@ -1,8 +1,12 @@
 // Threads, signals and the single-instance lock on POSIX systems: pthreads,
 // a flag under a mutex and a condition variable on the monotonic clock,
-// and an advisory lock on a file in the per-user runtime folder (the lock
-// goes away with the process that holds it, also when it crashes).
+// and an advisory lock on a file in the kit's per-user runtime folder (the
+// lock goes away with the process that holds it, also when it crashes; the
+// folder is checked to be this user's own, so nobody else can plant or hold
+// the lock file).
 #include "platform/thread.h"
+
+#include "platform/posix/runtime_folder.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -13,7 +17,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <string>
 
 namespace platform {
@@ -128,26 +131,16 @@ struct InstanceLockRecord {
   int file;
 };
 
-namespace {
-
-// $XDG_RUNTIME_DIR/<name>.lock when the runtime folder is set, else a
-// per-user name in /tmp.
-std::string InstanceLockPath(const std::string& name) {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return std::string(runtime) + "/" + name + ".lock";
-  return "/tmp/" + name + "-" + std::to_string(static_cast<unsigned long>(getuid())) + ".lock";
-}
-
-}  // namespace
-
 InstanceLockResult AcquireInstanceLock(const char* name, InstanceLock* lock) {
   *lock = nullptr;
   if (!name || !*name) return InstanceLockResult::kUnavailable;
   std::string plainName(name);
   if (plainName.find('/') != std::string::npos || plainName == "." || plainName == "..")
     return InstanceLockResult::kUnavailable;
-  // Never follow a link planted under the lock's name.
-  int file = open(InstanceLockPath(plainName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  std::string folder;
+  if (!posix::PrepareRuntimeFolder(&folder)) return InstanceLockResult::kUnavailable;
+  const std::string path = folder + "/" + plainName + ".lock";
+  int file = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (file < 0) return InstanceLockResult::kUnavailable;
   if (flock(file, LOCK_EX | LOCK_NB) != 0) {
     int error = errno;
