@@ -17,7 +17,7 @@ TEST_F(BadInputTest, NoCardMeansAZeroFromTheAnalysis) {
     int width, height, bitCount;
     int fillLevel;         // the whole picture
     int brightX, brightY;  // one pixel at 255, or -1
-    int stagesPassed;      // stages that return 1 before the one that stops
+    int stagesPassed;      // stages that return 1 before one stops the analysis
   };
   const Case cases[] = {
       {"height 0", 50, 0, 8, 0, -1, -1, 0},
@@ -34,8 +34,7 @@ TEST_F(BadInputTest, NoCardMeansAZeroFromTheAnalysis) {
     if (c.width > 0 && c.height > 0) picture.Fill(0, 0, c.width - 1, c.height - 1, c.fillLevel);
     if (c.brightX >= 0) picture.Set(c.brightX, c.brightY, 255);
     int passed = RunStages(picture.image);
-    EXPECT_LT(passed, 4) << c.what;
-    if (c.stagesPassed >= 0) EXPECT_EQ(passed, c.stagesPassed) << c.what;
+    EXPECT_EQ(passed, c.stagesPassed) << c.what;
     ReleaseAnalysisState();
   }
 }

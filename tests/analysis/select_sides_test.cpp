@@ -119,7 +119,9 @@ TEST_F(SideListTest, TurnedCardCutsThirteenBeforeACorner) {
     EXPECT_EQ(analysisState.straightCard, 0);
     const SegmentList& side = analysisState.rightBottomSide;
     ASSERT_EQ(side.count, corner == 26 ? 0 : 1);
-    if (corner == 27) EXPECT_EQ(side.items[0].meanX, analysisState.bottomSegments.items[13].meanX);
+    if (corner == 27) {
+      EXPECT_EQ(side.items[0].meanX, analysisState.bottomSegments.items[13].meanX);
+    }
     EXPECT_EQ(analysisState.leftTopSide.count, 40 - 13 - 13);   // top[13 .. 27)
     EXPECT_EQ(analysisState.topRightSide.count, 39 - 13 - 13);  // right[13 .. 26)
     ReleaseAnalysisState();

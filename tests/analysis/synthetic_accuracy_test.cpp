@@ -23,6 +23,7 @@ namespace {
 
 using cardimage::analysisState;
 
+const double kPi = 3.14159265358979323846;
 const double kSkewToleranceDegrees = 0.2;
 const double kReferenceCornerTolerance = 2.0;  // pixels, exact-mean fits
 const double kCornerTolerance = 3.5;           // pixels, the system's integer fits
@@ -64,15 +65,15 @@ ReferenceLine FitReference(const cardimage::SegmentList& side) {
   ReferenceLine line;
   line.mid = {(sum[0][0] + sum[1][0]) / (2 * half), (sum[0][1] + sum[1][1]) / (2 * half)};
   line.direction = atan2(sum[1][1] - sum[0][1], sum[1][0] - sum[0][0]);
-  if (line.direction > M_PI / 2) line.direction -= M_PI;
-  if (line.direction <= -M_PI / 2) line.direction += M_PI;
+  if (line.direction > kPi / 2) line.direction -= kPi;
+  if (line.direction <= -kPi / 2) line.direction += kPi;
   return line;
 }
 
 void ShareDirection(ReferenceLine& a, ReferenceLine& b) {
   double d = b.direction - a.direction;
-  if (d > M_PI / 2) d -= M_PI;
-  if (d < -M_PI / 2) d += M_PI;
+  if (d > kPi / 2) d -= kPi;
+  if (d < -kPi / 2) d += kPi;
   a.direction = b.direction = a.direction + d / 2;
 }
 
