@@ -1,0 +1,136 @@
+// velmora-unitsim (or any of the kit's programs) as a child process of a
+// test, with pipes to its standard input and output; and a private
+// runtime folder for the still-image stand-in, so a test reaches only the
+// unit it started. Linux only.
+#pragma once
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace acquisition_test {
+
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts program with arguments, its standard input, output and error
+  // each on a pipe of ours.
+  bool Start(const std::string& program, const std::vector<std::string>& arguments) {
+    int input[2], output[2], error[2];
+    if (pipe(input) != 0 || pipe(output) != 0 || pipe(error) != 0) return false;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(input[0], STDIN_FILENO);
+      dup2(output[1], STDOUT_FILENO);
+      dup2(error[1], STDERR_FILENO);
+      for (int fd : {input[0], input[1], output[0], output[1], error[0], error[1]}) close(fd);
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(program.c_str()));
+      for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(input[0]);
+    close(output[1]);
+    close(error[1]);
+    toChild_ = input[1];
+    fromChild_ = output[0];
+    errorsOfChild_ = error[0];
+    return pid_ > 0;
+  }
+
+  std::string ReadLine() {
+    std::string line;
+    char c;
+    while (read(fromChild_, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
+  // Sends one line and returns the answer line.
+  std::string Command(const std::string& command) {
+    const std::string line = command + "\n";
+    if (write(toChild_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
+    return ReadLine();
+  }
+
+  // Waits for the child to end; its exit status, with all it wrote.
+  int Wait(std::string* output, std::string* errors) {
+    close(toChild_);
+    toChild_ = -1;
+    *output = ReadAll(fromChild_);
+    *errors = ReadAll(errorsOfChild_);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  ~ChildProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {toChild_, fromChild_, errorsOfChild_}) {
+      if (fd >= 0) close(fd);
+    }
+  }
+
+ private:
+  static std::string ReadAll(int fd) {
+    std::string all;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) all.append(buffer, static_cast<std::size_t>(got));
+    return all;
+  }
+
+  pid_t pid_ = -1;
+  int toChild_ = -1;
+  int fromChild_ = -1;
+  int errorsOfChild_ = -1;
+};
+
+// velmora-unitsim, started and told to quit at the end.
+class UnitProcess {
+ public:
+  bool Start(const std::vector<std::string>& arguments) {
+    return child_.Start(VELMORA_UNITSIM_PROGRAM, arguments) &&
+           child_.ReadLine().find(" ready at ") != std::string::npos;
+  }
+  std::string Command(const std::string& command) { return child_.Command(command); }
+  ~UnitProcess() { child_.Command("quit"); }
+
+ private:
+  ChildProcess child_;
+};
+
+// XDG_RUNTIME_DIR pointed at a fresh folder of this process for its
+// lifetime; children inherit it.
+class PrivateRuntimeFolder {
+ public:
+  PrivateRuntimeFolder() {
+    char pattern[] = "/tmp/velmora-acq-XXXXXX";
+    if (mkdtemp(pattern) != nullptr) path_ = pattern;
+    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
+  }
+  ~PrivateRuntimeFolder() {
+    const std::string command = "rm -rf '" + path_ + "'";
+    if (!path_.empty()) std::system(command.c_str());
+  }
+  bool Ready() const { return !path_.empty(); }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace acquisition_test
