@@ -42,7 +42,7 @@ void FindLeftmost(const SegmentList& segments, int width, EdgeExtremes& e) {
   e.leftmostFirst = 0;
   for (int i = 0; i < segments.count; ++i) {
     const EdgeSegment& s = segments.items[i];
-    if (s.countAtAppend < kMaxRunPoints) continue;
+    if (s.countAtAppend < kFullSegmentPoints) continue;
     for (int k = 0; k < s.pointCount; ++k) {
       const EdgePoint& p = s.points[k];
       if (p.x < e.leftmostX) {
@@ -63,7 +63,7 @@ void FindRightmost(const SegmentList& segments, EdgeExtremes& e) {
   e.rightmostFirst = 0;
   for (int i = 0; i < segments.count; ++i) {
     const EdgeSegment& s = segments.items[i];
-    if (s.countAtAppend < kMaxRunPoints) continue;
+    if (s.countAtAppend < kFullSegmentPoints) continue;
     for (int k = 0; k < s.pointCount; ++k) {
       const EdgePoint& p = s.points[k];
       if (p.x >= e.rightmostX) {

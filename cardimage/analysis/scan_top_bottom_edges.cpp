@@ -43,7 +43,7 @@ void FindTopmost(const SegmentList& segments, int height, EdgeExtremes& e) {
   e.topmostLast = 0;
   for (int i = 0; i < segments.count; ++i) {
     const EdgeSegment& s = segments.items[i];
-    if (s.countAtAppend < kMaxRunPoints) continue;
+    if (s.countAtAppend < kFullSegmentPoints) continue;
     for (int k = 0; k < s.pointCount; ++k) {
       int y = s.points[k].y;
       if (y < e.topmostY) {
@@ -63,7 +63,7 @@ void FindBottommost(const SegmentList& segments, EdgeExtremes& e) {
   e.bottommostLast = 0;
   for (int i = 0; i < segments.count; ++i) {
     const EdgeSegment& s = segments.items[i];
-    if (s.countAtAppend < kMaxRunPoints) continue;
+    if (s.countAtAppend < kFullSegmentPoints) continue;
     for (int k = 0; k < s.pointCount; ++k) {
       int y = s.points[k].y;
       if (y > e.bottommostY) {
