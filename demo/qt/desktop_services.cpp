@@ -1,0 +1,36 @@
+// The desktop's file opener and message box, and where the files the
+// dialog opens are looked for.
+#include "desktop_services.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace demo_qt {
+
+DesktopServices SystemDesktopServices() {
+  DesktopServices services;
+  services.openFile = [](const QString& path, demo::ShellOpen) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  };
+  services.showMessage = [](QWidget* owner, const QString& text, const QString& caption) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+  };
+  return services;
+}
+
+QString ResolveShellFile(const std::string& file, demo::ShellOpen how) {
+  QString name = QString::fromStdString(file);
+  if (how == demo::ShellOpen::kHelpFile) {
+    // The help page goes with the program, not with the pictures.
+    const QFileInfo info(name);
+    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(info.completeBaseName() + ".html");
+  }
+  return QDir::current().absoluteFilePath(name);
+}
+
+}  // namespace demo_qt
