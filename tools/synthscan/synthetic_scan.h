@@ -4,10 +4,10 @@
 // angle about a known centre. Tests, benchmarks and the simulated unit use
 // them, and compare what the analysis finds with the truth returned here.
 //
-// The generator is deterministic: the same spec gives the same bytes on
-// every target. It uses its own random generator and its own sine and
-// cosine (basic double operations only, each rounded to double), never the
-// platform's.
+// The generator is deterministic: one SyntheticScanSpec gives the same
+// bytes on every target. It uses its own random generator and its own sine
+// and cosine (basic double operations only, each rounded to double), never
+// the platform's.
 //
 // Coordinates are those of the card image library: x is the column, y the
 // row number, row 0 first in the buffer. A pixel (x, y) covers the square
@@ -84,12 +84,13 @@ struct SyntheticScan {
 // an unsupported bitCount.
 int ScanStride(int width, int bitCount);
 
-// Draws the scan the spec describes. An unsupported bitCount, or a size
-// of 0 or less, gives a scan with no pixels (width and height 0).
+// Draws the scan that the SyntheticScanSpec describes. An unsupported
+// bitCount, or a size of 0 or less, gives a scan with no pixels (width and
+// height 0).
 SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& spec);
 
-// A spec for a card of the given size centred in a picture of the given
-// size, turned by angleDegrees.
+// A SyntheticScanSpec for a card of the given size centred in a picture
+// of the given size, turned by angleDegrees.
 SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth,
                                    double cardHeight, double angleDegrees, uint32_t seed = 1);
 
