@@ -84,17 +84,18 @@ bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int
     ReleasePicture(&source);
     return false;
   }
-  const std::size_t destinationBytes = std::size_t(destination.imageSize) + kBufferSlackBytes;
+  const std::int64_t destinationImageSize = destination.imageSize;
   const bool cropped = ScaleAndCrop(&source, &destination, threshold, calls);
   ReleasePicture(&source);
 
   // The card picture: rows of BMP stride for its own width, which must lie
-  // inside both the buffer Carvell wrote and the receive buffer.
+  // inside the picture Carvell was given (so its size fits a record) and
+  // inside the receive buffer.
   const std::int64_t w3 = destination.width;
   const std::int64_t h3 = destination.height;
   const std::int64_t resultBytes = PictureStride(w3) * h3;
   const bool fits = cropped && w3 > 0 && h3 > 0 && w3 <= INT32_MAX &&
-                    static_cast<std::uint64_t>(resultBytes) <= destinationBytes &&
+                    resultBytes <= destinationImageSize &&
                     static_cast<std::uint64_t>(resultBytes) <= capacity;
   if (fits) {
     std::memcpy(pixels, destination.pixels, static_cast<std::size_t>(resultBytes));
