@@ -115,6 +115,8 @@ void DemoWindowTest::dialogUnitsRoundAsWindowsDoes() {
 void DemoWindowTest::opensWithTheTemplateLayout() {
   DemoWindow& w = OpenWindow();
   QCOMPARE(w.windowTitle(), QStringLiteral("MRK-4400 图像信息采集演示程序"));
+  // The program icon, from the same file as the Windows program's.
+  QVERIFY(!w.windowIcon().availableSizes().isEmpty());
   const demo_qt::DialogBaseUnits& units = w.BaseUnits();
   QVERIFY(units.x > 0 && units.y > 0);
   QCOMPARE(w.size(), demo_qt::MapDialogRect(demo_qt::kTemplateClient, units).size());
