@@ -49,9 +49,12 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link \
     -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF >/dev/null
 fi
-all=$(cmake --build "$build" --target help | sed -n 's/^\([a-z0-9_]*\)_fuzzer: .*/\1/p' | sort)
+# One target a fuzz/<name>_fuzzer.cpp.
 if [ ${#targets[@]} -eq 0 ]; then
-  read -r -a targets <<<"$(echo $all)"
+  for source in fuzz/*_fuzzer.cpp; do
+    name=$(basename "$source" _fuzzer.cpp)
+    targets+=("$name")
+  done
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 
