@@ -4,11 +4,11 @@
 #pragma once
 
 #include <stddef.h>
-#include <string.h>
+#include <stdint.h>
 
 #include "BitmapImage.h"
-#include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/source_points.h"
+#include "rotatecrop/vector_clones.h"
 
 namespace cardimage {
 
@@ -16,22 +16,27 @@ template <int kBytesPerPixel>
 struct NearestSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = false;
+  static size_t ScratchBytes(int) { return 0; }
 
-  const unsigned char* origin;  // source pixel (0, 0) in the border copy
-  int stride;
+  const unsigned char* base;  // the border copy
+  unsigned char fill[kBytesPerPixel];
 
-  explicit NearestSampler(const BitmapImage& bordered)
-      : origin(bordered.pixels + kBorderWidth * bordered.stride + kBorderWidth * kBytesPerPixel),
-        stride(bordered.stride) {}
+  NearestSampler(const BitmapImage& bordered, const unsigned char* fillColor, void*, int)
+      : base(bordered.pixels) {
+    for (int channel = 0; channel < kBytesPerPixel; ++channel) fill[channel] = fillColor[channel];
+  }
 
-  void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row, int x0,
-                int step) const {
+  template <int kStep>
+  VELMORA_INLINE void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row,
+                               int x0) const {
+    const int32_t* __restrict onCard = points.onCard + first;
+    const int32_t* __restrict offset = points.offset + first;
+    const unsigned char* __restrict from = base;
+    unsigned char* __restrict out = row + x0 * kBytesPerPixel;
     for (int k = 0; k < count; ++k) {
-      const int j = first + k;
-      if (!points.onCard[j]) continue;
-      const unsigned char* from =
-          origin + static_cast<ptrdiff_t>(points.y[j]) * stride + points.x[j] * kBytesPerPixel;
-      memcpy(row + (x0 + step * k) * kBytesPerPixel, from, kBytesPerPixel);
+      for (int channel = 0; channel < kBytesPerPixel; ++channel) {
+        out[kStep * k * kBytesPerPixel + channel] = onCard[k] ? from[offset[k] + channel] : fill[channel];
+      }
     }
   }
 };

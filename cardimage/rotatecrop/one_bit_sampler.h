@@ -13,6 +13,7 @@
 #include "rotatecrop/bit_masks.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/source_points.h"
+#include "rotatecrop/vector_clones.h"
 
 namespace cardimage {
 
@@ -20,33 +21,34 @@ struct OneBitSampler {
   static const int kBitCount = 1;
   static const bool kInterpolating = false;
 
-  const unsigned char* origin;  // row 0 of the source in the border copy
-  int stride;
+  static size_t ScratchBytes(int) { return 0; }
 
-  explicit OneBitSampler(const BitmapImage& bordered)
-      : origin(bordered.pixels + kBorderWidth * bordered.stride), stride(bordered.stride) {}
+  const unsigned char* base;  // the border copy
 
-  void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row, int x0,
-                int step) const {
+  OneBitSampler(const BitmapImage& bordered, const unsigned char*, void*, int)
+      : base(bordered.pixels) {}
+
+  // Off the card a bit keeps the fill pattern that the result was made with.
+  template <int kStep>
+  VELMORA_INLINE void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row,
+                               int x0) const {
     unsigned char* byte = row + (x0 >> 3);
     int bit = x0 & 7;
     for (int k = 0; k < count; ++k) {
       if (k > 0) {
-        if (step > 0 && ++bit == 8) {
+        if (kStep > 0 && ++bit == 8) {
           bit = 0;
           ++byte;
-        } else if (step < 0 && bit-- == 0) {
+        } else if (kStep < 0 && bit-- == 0) {
           bit = 7;
           --byte;
         }
       }
       const int j = first + k;
       if (!points.onCard[j]) continue;
-      // Source column x lies at column x + 8 of the copy: byte x / 8 + 1,
-      // under the same mask as x.
-      const int x = points.x[j];
-      const unsigned char* from = origin + static_cast<ptrdiff_t>(points.y[j]) * stride + (x >> 3) + 1;
-      if (*from & kPixelMask[x & 7]) {
+      // Source column x lies at column x + 8 of the copy: under the same
+      // mask as x, in the byte the offset names.
+      if (base[points.offset[j]] & kPixelMask[points.x[j] & 7]) {
         *byte |= kPixelMask[bit];
       } else {
         *byte &= kPixelClearMask[bit];

@@ -4,12 +4,12 @@
 
 namespace cardimage {
 
-int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta,
                          const unsigned char* fillColor) {
   return RunRotateCropFrame<BicubicSampler<3>>(bordered, result, theta, fillColor);
 }
 
-int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta,
                         const unsigned char* fillColor) {
   return RunRotateCropFrame<BicubicSampler<1>>(bordered, result, theta, fillColor);
 }

@@ -4,12 +4,12 @@
 
 namespace cardimage {
 
-int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta,
                          const unsigned char* fillColor) {
   return RunRotateCropFrame<BilinearSampler<3>>(bordered, result, theta, fillColor);
 }
 
-int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta,
                         const unsigned char* fillColor) {
   return RunRotateCropFrame<BilinearSampler<1>>(bordered, result, theta, fillColor);
 }

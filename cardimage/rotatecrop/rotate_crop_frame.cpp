@@ -27,28 +27,40 @@ bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered) 
   return true;
 }
 
-bool AllocateTraversalWork(int entries, TraversalWork& work) {
-  // Four offset arrays and four runs of five arrays each.
-  const uint64_t bytesPerEntry = 4 * sizeof(double) + 4 * 5 * sizeof(int32_t);
-  const uint64_t bytes = bytesPerEntry * static_cast<uint64_t>(entries);
-  if (entries < 1 || bytes > SIZE_MAX) return false;
-  const size_t count = static_cast<size_t>(entries);
+bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t scratchBytes,
+                           TraversalWork& work) {
+  // Four runs of five arrays, the two limit arrays, then the scratch
+  // space, each part a multiple of 64 bytes so that every array starts
+  // aligned for vector loads.
+  const uint64_t align = 64;
+  const uint64_t runArrayBytes = (static_cast<uint64_t>(runLength) * sizeof(int32_t) + align - 1) / align * align;
+  const uint64_t rows = static_cast<uint64_t>(geometry.lastRow - geometry.firstRow + 1);
+  const uint64_t limitBytes = (rows * sizeof(int32_t) + align - 1) / align * align;
+  const uint64_t bytes = 4 * 5 * runArrayBytes + 2 * limitBytes + scratchBytes + align;
+  if (runLength < 1 || bytes > SIZE_MAX) return false;
   work.block = malloc(static_cast<size_t>(bytes));
   if (work.block == nullptr) return false;
-  double* offsets = static_cast<double*>(work.block);
-  work.uA = offsets;
-  work.vA = offsets + count;
-  work.uC = offsets + 2 * count;
-  work.vC = offsets + 3 * count;
-  int32_t* next = reinterpret_cast<int32_t*>(offsets + 4 * count);
+  uintptr_t next = (reinterpret_cast<uintptr_t>(work.block) + align - 1) / align * align;
+  auto take = [&next](uint64_t size) {
+    void* part = reinterpret_cast<void*>(next);
+    next += static_cast<uintptr_t>(size);
+    return part;
+  };
   SourcePoints* runs[4] = {&work.a, &work.b, &work.c, &work.d};
   for (SourcePoints* run : runs) {
-    run->x = next;
-    run->y = next + count;
-    run->phaseX = next + 2 * count;
-    run->phaseY = next + 3 * count;
-    run->onCard = next + 4 * count;
-    next += 5 * count;
+    run->x = static_cast<int32_t*>(take(runArrayBytes));
+    run->phaseX = static_cast<int32_t*>(take(runArrayBytes));
+    run->phaseY = static_cast<int32_t*>(take(runArrayBytes));
+    run->onCard = static_cast<int32_t*>(take(runArrayBytes));
+    run->offset = static_cast<int32_t*>(take(runArrayBytes));
+  }
+  work.spanLeft = static_cast<int32_t*>(take(limitBytes));
+  work.spanRight = static_cast<int32_t*>(take(limitBytes));
+  work.scratch = take(scratchBytes);
+  for (uint64_t k = 0; k < rows; ++k) {
+    const RowSpan& span = geometry.rowSpans[geometry.firstRow + k];
+    work.spanLeft[k] = span.left;
+    work.spanRight[k] = span.right;
   }
   return true;
 }

@@ -26,13 +26,19 @@
 // A sampler is a small record with
 //   static const int kBitCount;            24, 8 or 1
 //   static const bool kInterpolating;      real points and phases, or whole points
-//   Sampler(const BitmapImage& bordered);
+//   static size_t ScratchBytes(int count); work space for a run of count points
+//   Sampler(const BitmapImage& bordered, const unsigned char* fillColor,
+//           void* scratch, int runLength);
+//   template <int kStep>
 //   void WriteRun(const SourcePoints& points, int first, int count,
-//                 unsigned char* row, int x0, int step) const;
+//                 unsigned char* row, int x0);
 // WriteRun writes points first .. first + count - 1 into output pixels
-// x0, x0 + step, ... (step +1 or -1) of row, each only when onCard.
+// x0, x0 + kStep, ... (kStep +1 or -1) of row: the sampled value where a
+// point lies on the card, the fill colour elsewhere (each output pixel is
+// written by one run only, so that is the pixel's final value).
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -42,6 +48,7 @@
 #include "rotatecrop/result_picture.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/source_points.h"
+#include "rotatecrop/vector_clones.h"
 
 namespace cardimage {
 
@@ -54,33 +61,26 @@ const int kMaxCenterOffset = 1 << 29;  // pixels
 // of bordered, so that no sample the frame takes leaves the border copy.
 bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered);
 
-// Work arrays of one method call: the offsets and the four point runs of
-// one step row, halfW + 2 entries each.
+// Work memory of one method call, in one block: the four point runs of a
+// step row (runLength entries each), the card's column limits as two
+// arrays, and the sampler's scratch space.
 struct TraversalWork {
-  double* uA;
-  double* vA;
-  double* uC;
-  double* vC;
   SourcePoints a, b, c, d;
+  int32_t* spanLeft;
+  int32_t* spanRight;
+  void* scratch;
   void* block;
 };
 
-bool AllocateTraversalWork(int entries, TraversalWork& work);
+// Allocates the work memory and copies the column limits of geometry's
+// card rows into it. Returns false when the allocation fails.
+bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t scratchBytes,
+                           TraversalWork& work);
 void ReleaseTraversalWork(TraversalWork& work);
 
-template <bool kInterpolating, bool kMirrored>
-void LocatePoints(const CardOutline& card, const double* u, const double* v, int count,
-                  SourcePoints& points) {
-  if (kInterpolating) {
-    LocateRealPoints<kMirrored>(card, u, v, count, points);
-  } else {
-    LocateWholePoints<kMirrored>(card, u, v, count, points);
-  }
-}
-
 template <class Sampler>
-int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result, double theta,
-                       const unsigned char* fillColor) {
+VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result,
+                                      double theta, const unsigned char* fillColor) {
   const CardGeometry& geometry = analysisState.geometry;
   const int width = geometry.sideLength2;
   const int height = geometry.sideLength1;
@@ -94,7 +94,9 @@ int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result, double 
   double* cosSteps = static_cast<double*>(malloc(sizeof(double) * (steps + 1)));
   double* sinSteps = static_cast<double*>(malloc(sizeof(double) * (steps + 1)));
   TraversalWork work = {};
-  if (cosSteps == nullptr || sinSteps == nullptr || !AllocateTraversalWork(halfW + 2, work)) {
+  const int runLength = halfW + 2;
+  if (cosSteps == nullptr || sinSteps == nullptr ||
+      !AllocateTraversalWork(runLength, geometry, Sampler::ScratchBytes(runLength), work)) {
     free(cosSteps);
     free(sinSteps);
     ReleaseTraversalWork(work);
@@ -111,37 +113,38 @@ int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result, double 
   const bool evenW = (width % 2) == 0;
   const bool evenH = (height % 2) == 0;
 
-  const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow,
-                            geometry.lastRow, geometry.rowSpans};
-  const Sampler sampler(bordered);
+  const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow, geometry.lastRow,
+                            work.spanLeft,     work.spanRight,   bordered.stride};
+  const StepTables tables = {cosSteps, sinSteps};
+  Sampler sampler(bordered, fillColor, work.scratch, runLength);
   const int rightCount = halfW + 1 + (evenW ? 1 : 0);  // j = 0 .. halfW (+ 1)
   const int leftCount = halfW + 1;                      // j = 0 .. halfW
   constexpr bool kReal = Sampler::kInterpolating;
+  constexpr int kBits = Sampler::kBitCount;
   unsigned char* const pixels = result.pixels;
-  const int stride = result.stride;
+  const size_t stride = static_cast<size_t>(result.stride);
 
   for (int i = 0; i <= halfH + (evenH ? 1 : 0); ++i) {
     const bool lastEvenRow = i == halfH + 1;
-    StepOffsets(cosSteps, sinSteps, i, rightCount, work.uA, work.vA, work.uC, work.vC);
-    LocatePoints<kReal, false>(card, work.uA, work.vA, rightCount, work.a);
-    LocatePoints<kReal, true>(card, work.uC, work.vC, leftCount, work.d);
+    LocatePoints<kReal, kBits, PointKind::kA>(card, tables, i, rightCount, work.a);
+    LocatePoints<kReal, kBits, PointKind::kD>(card, tables, i, leftCount, work.d);
     // The lower row's left half pairs with C; the last even row's with A.
     if (lastEvenRow) {
-      TakePartnerPhases(work.a, leftCount, work.d);
+      if (kReal) TakePartnerPhases(work.a, leftCount, work.d);
     } else {
-      LocatePoints<kReal, false>(card, work.uC, work.vC, rightCount, work.c);
-      TakePartnerPhases(work.c, leftCount, work.d);
+      LocatePoints<kReal, kBits, PointKind::kC>(card, tables, i, rightCount, work.c);
+      if (kReal) TakePartnerPhases(work.c, leftCount, work.d);
     }
-    unsigned char* lower = pixels + static_cast<size_t>(lastEvenRow ? height - 1 : halfH + i) * stride;
-    sampler.WriteRun(work.a, 1, rightCount - 1, lower, halfW + 1, 1);
-    sampler.WriteRun(work.d, 0, leftCount, lower, halfW, -1);
+    unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
+    sampler.template WriteRun<1>(work.a, 1, rightCount - 1, lower, halfW + 1);
+    sampler.template WriteRun<-1>(work.d, 0, leftCount, lower, halfW);
     if (i == 0 || lastEvenRow) continue;
 
-    LocatePoints<kReal, true>(card, work.uA, work.vA, leftCount, work.b);
-    TakePartnerPhases(work.a, leftCount, work.b);
-    unsigned char* upper = pixels + static_cast<size_t>(halfH - i) * stride;
-    sampler.WriteRun(work.c, 0, rightCount, upper, halfW, 1);
-    sampler.WriteRun(work.b, 1, leftCount - 1, upper, halfW - 1, -1);
+    LocatePoints<kReal, kBits, PointKind::kB>(card, tables, i, leftCount, work.b);
+    if (kReal) TakePartnerPhases(work.a, leftCount, work.b);
+    unsigned char* upper = pixels + (halfH - i) * stride;
+    sampler.template WriteRun<1>(work.c, 0, rightCount, upper, halfW);
+    sampler.template WriteRun<-1>(work.b, 1, leftCount - 1, upper, halfW - 1);
   }
 
   free(cosSteps);

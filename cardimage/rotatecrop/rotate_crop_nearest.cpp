@@ -4,12 +4,12 @@
 
 namespace cardimage {
 
-int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta,
                          const unsigned char* fillColor) {
   return RunRotateCropFrame<NearestSampler<3>>(bordered, result, theta, fillColor);
 }
 
-int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta,
                         const unsigned char* fillColor) {
   return RunRotateCropFrame<NearestSampler<1>>(bordered, result, theta, fillColor);
 }

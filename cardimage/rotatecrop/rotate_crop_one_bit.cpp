@@ -4,7 +4,7 @@
 
 namespace cardimage {
 
-int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta,
+VELMORA_VECTOR_CLONES int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta,
                    const unsigned char* fillColor) {
   return RunRotateCropFrame<OneBitSampler>(bordered, result, theta, fillColor);
 }

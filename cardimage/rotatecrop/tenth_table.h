@@ -22,3 +22,22 @@ struct TenthTableRows {
 extern const TenthTableRows TenthTable;
 
 }  // namespace cardimage
+
+namespace cardimage {
+
+// TenthTable.share[p][v] computed instead of looked up, for loops that the
+// compiler vectorises: the share of the level v + 1 (255 for v = 255,
+// which gives the three exceptions of that column), never more than v,
+// plus one in the band 222..229 of row 10. A test checks it against the
+// table for every entry.
+inline int16_t TenthShare(int16_t p, int16_t v) {
+  // Signed 16-bit throughout (every value is at most 2550), which every
+  // vector unit multiplies, divides by 10 and compares in one lane width.
+  const int16_t next = static_cast<int16_t>(v < 255 ? v + 1 : 255);
+  int16_t share = static_cast<int16_t>(static_cast<int16_t>(next * p) / 10);
+  share = share < v ? share : v;
+  const bool band = (p == kTenths) & (v >= 222) & (v <= 229);
+  return static_cast<int16_t>(share + (band ? 1 : 0));
+}
+
+}  // namespace cardimage

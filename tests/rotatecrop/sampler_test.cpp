@@ -40,12 +40,22 @@ TEST(TenthTableTest, BlendsStayInsideOneLevel) {
   for (int p = 0; p <= 10; ++p) {
     for (int v = 0; v < 256; ++v) {
       EXPECT_LE(T[p][v], 255);
-      if (v > 0) EXPECT_GE(T[p][v], T[p][v - 1]);
+      if (v > 0) {
+        EXPECT_GE(T[p][v], T[p][v - 1]);
+      }
     }
     int maxLeft = T[10 - p][255], maxRight = T[p][255];
     EXPECT_LE(maxLeft + maxRight, 255) << p;
   }
   EXPECT_EQ(T[1][9] + T[9][9], 10);
+}
+
+// The vectorised bilinear sampler computes the table's entries.
+TEST(TenthTableTest, TenthShareComputesEveryEntry) {
+  for (int p = 0; p <= 10; ++p)
+    for (int v = 0; v < 256; ++v)
+      ASSERT_EQ(cardimage::TenthShare(static_cast<int16_t>(p), static_cast<int16_t>(v)), T[p][v])
+          << p << ", " << v;
 }
 
 TEST(CubicWeightsTest, RowsSumAsListed) {
@@ -62,11 +72,14 @@ TEST(CubicWeightsTest, RowsSumAsListed) {
 template <class Sampler>
 std::vector<uint8_t> SampleAt(const TestPicture& picture, int phaseX, int phaseY) {
   Bordered bordered(picture.image);
-  int32_t x = 2, y = 2, px = phaseX, py = phaseY, on = 1;
-  cardimage::SourcePoints point = {&x, &y, &px, &py, &on};
   const int bytes = picture.image.bitCount / 8;
+  int32_t x = 2, y = 2, px = phaseX, py = phaseY, on = 1;
+  int32_t offset = (y + 8) * bordered.image.stride + (x + 8) * bytes;
+  cardimage::SourcePoints point = {&x, &px, &py, &on, &offset};
   std::vector<uint8_t> out(bytes, 7);
-  Sampler(bordered.image).WriteRun(point, 0, 1, out.data(), 0, 1);
+  std::vector<uint64_t> scratch(Sampler::ScratchBytes(1) / 8 + 8);
+  const unsigned char fill[3] = {1, 2, 3};
+  Sampler(bordered.image, fill, scratch.data(), 1).template WriteRun<1>(point, 0, 1, out.data(), 0);
   return out;
 }
 

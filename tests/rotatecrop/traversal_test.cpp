@@ -184,48 +184,64 @@ TEST_F(TraversalTest, InterpolatedCentreKeepsTheComplementedValue) {
   }
 }
 
+// Step tables with c(1) and s(1) chosen so that point j = 1 of kind A at
+// row distance 0 has the offsets (u, v).
+struct OffsetTables {
+  double c[2], s[2];
+  OffsetTables(double u, double v) : c{0.0, u}, s{0.0, -v} {}
+  cardimage::StepTables Tables() const { return {c, s}; }
+};
+
+struct Points {
+  int32_t storage[5][2] = {};
+  cardimage::SourcePoints points = {storage[0], storage[1], storage[2], storage[3], storage[4]};
+};
+
 // Negative offsets: nearest neighbour truncates the offset toward zero
 // (centre 100, u = -2.75: x = 98), the interpolating methods truncate the
 // position (X = 97.25: xi = 97, phase 2). Mirrored points subtract.
 TEST_F(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
-  std::vector<RowSpan> spans(20, RowSpan{0, 199});
-  const cardimage::CardOutline card = {100, 10, 0, 19, spans.data()};
-  const double u[2] = {-2.75, 2.75};
-  const double v[2] = {0.5, -0.5};
-  int32_t storage[5][2];
-  cardimage::SourcePoints points = {storage[0], storage[1], storage[2], storage[3], storage[4]};
+  const int32_t left[20] = {}, right[20] = {199, 199, 199, 199, 199, 199, 199, 199, 199, 199,
+                                            199, 199, 199, 199, 199, 199, 199, 199, 199, 199};
+  const cardimage::CardOutline card = {100, 10, 0, 19, left, right, 256};
+  using cardimage::PointKind;
+  const OffsetTables negative(-2.75, 0.5), positive(2.75, -0.5);
+  Points p;
+  cardimage::LocatePoints<false, 8, PointKind::kA>(card, negative.Tables(), 0, 2, p.points);
+  EXPECT_EQ(p.points.x[1], 98);
+  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 98 + 8);
+  cardimage::LocatePoints<false, 8, PointKind::kB>(card, positive.Tables(), 0, 2, p.points);
+  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 98 + 8);
 
-  cardimage::LocateWholePoints<false>(card, u, v, 2, points);
-  EXPECT_EQ(points.x[0], 98);
-  EXPECT_EQ(points.y[0], 10);
-  cardimage::LocateWholePoints<true>(card, u, v, 2, points);
-  EXPECT_EQ(points.x[1], 98);
-
-  cardimage::LocateRealPoints<false>(card, u, v, 2, points);
-  EXPECT_EQ(points.x[0], 97);
-  EXPECT_EQ(points.phaseX[0], 2);
-  EXPECT_EQ(points.y[0], 10);
-  EXPECT_EQ(points.phaseY[0], 5);
-  cardimage::LocateRealPoints<true>(card, u, v, 2, points);
-  EXPECT_EQ(points.x[1], 97);
-  EXPECT_EQ(points.phaseX[1], 2);
-  EXPECT_EQ(points.y[1], 10);
-  EXPECT_EQ(points.phaseY[1], 5);
+  cardimage::LocatePoints<true, 8, PointKind::kA>(card, negative.Tables(), 0, 2, p.points);
+  EXPECT_EQ(p.points.x[1], 97);
+  EXPECT_EQ(p.points.phaseX[1], 2);
+  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 97 + 8);
+  EXPECT_EQ(p.points.phaseY[1], 5);
+  cardimage::LocatePoints<true, 8, PointKind::kB>(card, positive.Tables(), 0, 2, p.points);
+  EXPECT_EQ(p.points.x[1], 97);
+  EXPECT_EQ(p.points.phaseX[1], 2);
+  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 97 + 8);
+  EXPECT_EQ(p.points.phaseY[1], 5);
 }
 
 // The outline test of the interpolating methods is on the position as a
-// double: X = -0.5 truncates to column 0 but is off the card.
+// double: X = -0.5 truncates to column 0 but is off the card; so is Y =
+// -0.5; (3, 3) is on it.
 TEST_F(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
-  std::vector<RowSpan> spans(20, RowSpan{0, 19});
-  const cardimage::CardOutline card = {0, 0, 0, 19, spans.data()};
-  const double u[3] = {-0.5, 0.5, 3.0};
-  const double v[3] = {3.0, -0.5, 3.0};
-  int32_t storage[5][3];
-  cardimage::SourcePoints points = {storage[0], storage[1], storage[2], storage[3], storage[4]};
-  cardimage::LocateRealPoints<false>(card, u, v, 3, points);
-  EXPECT_EQ(points.onCard[0], 0);
-  EXPECT_EQ(points.onCard[1], 0);
-  EXPECT_EQ(points.onCard[2], 1);
+  const int32_t left[20] = {}, right[20] = {19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
+                                            19, 19, 19, 19, 19, 19, 19, 19, 19, 19};
+  const cardimage::CardOutline card = {0, 0, 0, 19, left, right, 256};
+  struct Case {
+    double u, v;
+    int onCard;
+  } cases[] = {{-0.5, 3.0, 0}, {0.5, -0.5, 0}, {3.0, 3.0, 1}};
+  for (const Case& c : cases) {
+    const OffsetTables tables(c.u, c.v);
+    Points p;
+    cardimage::LocatePoints<true, 8, cardimage::PointKind::kA>(card, tables.Tables(), 0, 2, p.points);
+    EXPECT_EQ(p.points.onCard[1], c.onCard) << c.u << ", " << c.v;
+  }
 }
 
 // An outline that no source point reaches leaves the fill everywhere, and

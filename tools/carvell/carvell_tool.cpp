@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Carvell.h"
+#include "platform/platform.h"
 #include "analysis/analysis_state.h"
 #include "bmp_files.h"
 #include "image/wrap_pixel_buffer.h"
@@ -142,6 +143,28 @@ struct Progress {
   }
 };
 
+// The Carvell library, bound at run time by file and export name as the
+// kit's own callers bind it, on first use.
+struct CarvellBinding {
+  platform::LibraryHandle library = nullptr;
+  CarvellFunction carvell = nullptr;
+  bool tried = false;
+
+  CarvellFunction Get() {
+    if (!tried) {
+      tried = true;
+      library = platform::LoadLibraryByName("Carvell.dll");
+      if (library != nullptr) {
+        carvell = reinterpret_cast<CarvellFunction>(platform::FindLibrarySymbol(library, "Carvell"));
+      }
+    }
+    return carvell;
+  }
+  ~CarvellBinding() {
+    if (library != nullptr) platform::FreeLibraryHandle(library);
+  }
+};
+
 bool SameFile(const std::string& a, const std::string& b) {
   if (a == b) return true;
   std::error_code error;
@@ -207,6 +230,7 @@ int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool
   }
   const int total = static_cast<int>(options.inputs.size());
   Progress progress = {err, showProgress && !options.quiet && total > 1};
+  CarvellBinding binding;
   int failures = 0;
   for (int k = 0; k < total; ++k) {
     const std::string& input = options.inputs[k];
@@ -226,10 +250,16 @@ int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool
       const std::string output = OutputPathFor(input, k + 1, options.pattern, options.outputDir);
       LoadedPicture result = picture;
       int width = picture.width, height = picture.height;
+      const CarvellFunction carvell = binding.Get();
+      if (carvell == nullptr) {
+        progress.Clear();
+        fprintf(err, "carvell: cannot load the Carvell library (Carvell.dll / libCarvell.so)\n");
+        return 2;
+      }
       if (SameFile(output, input)) {
         done = false;
         problem = "the output " + output + " would replace the input";
-      } else if (Carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode,
+      } else if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode,
                          options.threshold) != 1) {
         int unused = 0;
         done = false;

@@ -65,7 +65,8 @@ std::string ToolUsage() {
       "\n"
       "Each file is handled on its own: one that cannot be read, or in which no\n"
       "card is found, gets a message and the run goes on. The exit status is 0\n"
-      "when every file succeeded, 1 when one failed, 2 for a bad command line.\n"
+      "when every file succeeded, 1 when one failed, 2 for a bad command line\n"
+      "or a Carvell library that cannot be loaded.\n"
       "While it works the library keeps a snapshot of each picture in the current\n"
       "folder, named by the time in seconds; it is removed afterwards.\n";
   return text;

@@ -1,0 +1,236 @@
+// Carvell's speed beside what a user would pick instead. On synthetic
+// scans of 1300 x 900 with a 1100 x 700 card and 2600 x 1800 with a
+// 2200 x 1400 card, turned 0, +3 and -7 degrees, it measures:
+//   Carvell/...        the exported Carvell, end to end, snapshot file included
+//   CarvellNoFile/...  the same pipeline with the snapshot's file work left
+//                      out (the pipeline's test seam)
+//   OpenCV/...         threshold, external contours, the largest contour's
+//                      minAreaRect and warpAffine into its size, with
+//                      INTER_CUBIC, INTER_LINEAR or INTER_NEAREST, on one
+//                      thread and on OpenCV's default threads
+//   Memcpy/...         one copy of the picture: the floor
+// for each method (bicubic, bilinear, nearest) and depth (8, 24 bits; 1
+// bit without a comparison). At the end it prints each of Carvell's times
+// as a ratio to OpenCV's on the same picture. The library starts no
+// threads, so the one-thread figures are the ones to compare.
+#include <benchmark/benchmark.h>
+
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Carvell.h"
+#include "pipeline/carvell_pipeline.h"
+#include "pipeline/snapshot_file.h"
+#include "synthetic_scan.h"
+
+#ifdef VELMORA_BENCH_OPENCV
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#endif
+
+namespace {
+
+const int kThreshold = 160;
+
+struct ScanCase {
+  int width, height, cardWidth, cardHeight;
+};
+const ScanCase kScans[] = {{1300, 900, 1100, 700}, {2600, 1800, 2200, 1400}};
+const double kAngles[] = {0.0, 3.0, -7.0};
+const struct {
+  const char* name;
+  int mode;
+#ifdef VELMORA_BENCH_OPENCV
+  int interpolation;
+#endif
+} kMethods[] = {
+#ifdef VELMORA_BENCH_OPENCV
+    {"bicubic", 1, cv::INTER_CUBIC}, {"bilinear", 2, cv::INTER_LINEAR}, {"nearest", 3, cv::INTER_NEAREST},
+#else
+    {"bicubic", 1}, {"bilinear", 2}, {"nearest", 3},
+#endif
+};
+
+// Scans are made once and shared by the benchmarks of one picture.
+const synthscan::SyntheticScan& Scan(const ScanCase& c, int bitCount, double angle) {
+  static std::map<std::string, synthscan::SyntheticScan> scans;
+  const std::string key = std::to_string(c.width) + "/" + std::to_string(bitCount) + "/" + std::to_string(angle);
+  auto found = scans.find(key);
+  if (found == scans.end()) {
+    found = scans.emplace(key, synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(
+                                   c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)))
+                .first;
+  }
+  return found->second;
+}
+
+std::string PictureName(const ScanCase& c, int bitCount, double angle) {
+  char text[64];
+  snprintf(text, sizeof text, "%dbit/%dx%d/%+gdeg", bitCount, c.width, c.height, angle);
+  return text;
+}
+
+// Carvell works in place: each iteration starts from a fresh copy of the
+// scan, made outside the timing.
+void RunCarvell(benchmark::State& state, const synthscan::SyntheticScan* scan, int mode, bool withFile) {
+  std::vector<uint8_t> buffer(scan->pixels.size());
+  const bool before = cardimage::SetSnapshotFilesEnabled(true);
+  for (auto _ : state) {
+    state.PauseTiming();
+    memcpy(buffer.data(), scan->pixels.data(), buffer.size());
+    int width = scan->width, height = scan->height;
+    state.ResumeTiming();
+    int done;
+    if (withFile) {
+      done = Carvell(buffer.data(), &width, &height, scan->bitCount, mode, kThreshold);
+    } else {
+      cardimage::SetSnapshotFilesEnabled(false);
+      cardimage::StoreCarvellThreshold(kThreshold);
+      done = cardimage::RunCarvell(buffer.data(), &width, &height, scan->bitCount, mode);
+      cardimage::SetSnapshotFilesEnabled(true);
+    }
+    if (done != 1) {
+      state.SkipWithError("Carvell found no card");
+      break;
+    }
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  cardimage::SetSnapshotFilesEnabled(before);
+}
+
+void RunMemcpy(benchmark::State& state, const synthscan::SyntheticScan* scan) {
+  std::vector<uint8_t> buffer(scan->pixels.size());
+  for (auto _ : state) {
+    memcpy(buffer.data(), scan->pixels.data(), buffer.size());
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+#ifdef VELMORA_BENCH_OPENCV
+// The deskew-and-crop pipeline a user would write with OpenCV.
+void OpenCvDeskewCrop(const cv::Mat& source, int interpolation, cv::Mat& grey, cv::Mat& binary, cv::Mat& result) {
+  const cv::Mat* level = &source;
+  if (source.channels() == 3) {
+    cv::cvtColor(source, grey, cv::COLOR_BGR2GRAY);
+    level = &grey;
+  }
+  cv::threshold(*level, binary, kThreshold, 255, cv::THRESH_BINARY);
+  std::vector<std::vector<cv::Point>> contours;
+  cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
+  size_t largest = 0;
+  double largestArea = -1.0;
+  for (size_t k = 0; k < contours.size(); ++k) {
+    const double area = cv::contourArea(contours[k]);
+    if (area > largestArea) {
+      largestArea = area;
+      largest = k;
+    }
+  }
+  cv::RotatedRect box = cv::minAreaRect(contours[largest]);
+  float angle = box.angle;
+  cv::Size2f size = box.size;
+  if (size.width < size.height) {
+    angle -= 90.0f;
+    std::swap(size.width, size.height);
+  }
+  cv::Mat turn = cv::getRotationMatrix2D(box.center, angle, 1.0);
+  turn.at<double>(0, 2) += size.width / 2.0 - box.center.x;
+  turn.at<double>(1, 2) += size.height / 2.0 - box.center.y;
+  cv::warpAffine(source, result, turn, cv::Size(cvRound(size.width), cvRound(size.height)), interpolation,
+                 cv::BORDER_CONSTANT, cv::Scalar::all(0));
+}
+
+void RunOpenCv(benchmark::State& state, const synthscan::SyntheticScan* scan, int interpolation, int threads) {
+  const int previousThreads = cv::getNumThreads();
+  cv::setNumThreads(threads);
+  const cv::Mat source(scan->height, scan->width, scan->bitCount == 24 ? CV_8UC3 : CV_8UC1,
+                       const_cast<uint8_t*>(scan->pixels.data()), static_cast<size_t>(scan->stride));
+  cv::Mat grey, binary, result;
+  for (auto _ : state) {
+    OpenCvDeskewCrop(source, interpolation, grey, binary, result);
+    benchmark::DoNotOptimize(result.data);
+  }
+  cv::setNumThreads(previousThreads);
+}
+#endif
+
+// Collects every run and prints Carvell's times as ratios to OpenCV's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    printf("\nCarvell's time as a ratio to OpenCV's deskew-and-crop on the same picture\n");
+    printf("%-34s %10s %10s %10s %10s %10s\n", "method/picture", "Carvell ms", "1 thread", "default",
+           "no file", "1 thread");
+    for (const auto& entry : times_) {
+      const std::string& name = entry.first;
+      if (name.compare(0, 8, "Carvell/") != 0) continue;
+      const std::string key = name.substr(8);
+      auto find = [&](const std::string& n) {
+        auto it = times_.find(n);
+        return it == times_.end() ? -1.0 : it->second;
+      };
+      const double one = find("OpenCV/" + key + "/threads:1");
+      const double many = find("OpenCV/" + key + "/threads:default");
+      const double noFile = find("CarvellNoFile/" + key);
+      auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : -1.0; };
+      printf("%-34s %10.3f %10.2f %10.2f %10.3f %10.2f\n", key.c_str(), entry.second / 1e6,
+             ratio(entry.second, one), ratio(entry.second, many), noFile / 1e6, ratio(noFile, one));
+    }
+    printf("(ratios of -1: no comparison for that picture)\n");
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+void RegisterAll() {
+  for (const ScanCase& c : kScans) {
+    for (double angle : kAngles) {
+      for (int bitCount : {8, 24, 1}) {
+        const synthscan::SyntheticScan* scan = &Scan(c, bitCount, angle);
+        const std::string picture = PictureName(c, bitCount, angle);
+        benchmark::RegisterBenchmark(("Memcpy/" + picture).c_str(), RunMemcpy, scan)->Unit(benchmark::kMillisecond);
+        for (const auto& m : kMethods) {
+          if (bitCount == 1 && m.mode != 2) continue;  // one method for 1 bit
+          const std::string key = std::string(m.name) + "/" + picture;
+          benchmark::RegisterBenchmark(("Carvell/" + key).c_str(), RunCarvell, scan, m.mode, true)
+              ->Unit(benchmark::kMillisecond);
+          benchmark::RegisterBenchmark(("CarvellNoFile/" + key).c_str(), RunCarvell, scan, m.mode, false)
+              ->Unit(benchmark::kMillisecond);
+#ifdef VELMORA_BENCH_OPENCV
+          if (bitCount == 1) continue;
+          benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:1").c_str(), RunOpenCv, scan, m.interpolation, 1)
+              ->Unit(benchmark::kMillisecond);
+          benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:default").c_str(), RunOpenCv, scan,
+                                       m.interpolation, -1)
+              ->Unit(benchmark::kMillisecond);
+#endif
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RegisterAll();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
