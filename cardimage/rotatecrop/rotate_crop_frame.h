@@ -61,8 +61,12 @@ const int kMaxCenterOffset = 1 << 29;  // pixels
 // of bordered, so that no sample the frame takes leaves the border copy.
 bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered);
 
+// Steps of a row that are located and sampled together: the work memory
+// stays the same whatever the size of the card.
+const int kRunChunk = 256;
+
 // Work memory of one method call, in one block: the four point runs of a
-// step row (runLength entries each), the card's column limits as two
+// chunk of steps (runLength entries each), the card's column limits as two
 // arrays, and the sampler's scratch space.
 struct TraversalWork {
   SourcePoints a, b, c, d;
@@ -94,9 +98,8 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   double* cosSteps = static_cast<double*>(malloc(sizeof(double) * (steps + 1)));
   double* sinSteps = static_cast<double*>(malloc(sizeof(double) * (steps + 1)));
   TraversalWork work = {};
-  const int runLength = halfW + 2;
   if (cosSteps == nullptr || sinSteps == nullptr ||
-      !AllocateTraversalWork(runLength, geometry, Sampler::ScratchBytes(runLength), work)) {
+      !AllocateTraversalWork(kRunChunk, geometry, Sampler::ScratchBytes(kRunChunk), work)) {
     free(cosSteps);
     free(sinSteps);
     ReleaseTraversalWork(work);
@@ -115,8 +118,7 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
 
   const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow, geometry.lastRow,
                             work.spanLeft,     work.spanRight,   bordered.stride};
-  const StepTables tables = {cosSteps, sinSteps};
-  Sampler sampler(bordered, fillColor, work.scratch, runLength);
+  Sampler sampler(bordered, fillColor, work.scratch, kRunChunk);
   const int rightCount = halfW + 1 + (evenW ? 1 : 0);  // j = 0 .. halfW (+ 1)
   const int leftCount = halfW + 1;                      // j = 0 .. halfW
   constexpr bool kReal = Sampler::kInterpolating;
@@ -126,25 +128,37 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
 
   for (int i = 0; i <= halfH + (evenH ? 1 : 0); ++i) {
     const bool lastEvenRow = i == halfH + 1;
-    LocatePoints<kReal, kBits, PointKind::kA>(card, tables, i, rightCount, work.a);
-    LocatePoints<kReal, kBits, PointKind::kD>(card, tables, i, leftCount, work.d);
-    // The lower row's left half pairs with C; the last even row's with A.
-    if (lastEvenRow) {
-      if (kReal) TakePartnerPhases(work.a, leftCount, work.d);
-    } else {
-      LocatePoints<kReal, kBits, PointKind::kC>(card, tables, i, rightCount, work.c);
-      if (kReal) TakePartnerPhases(work.c, leftCount, work.d);
-    }
     unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
-    sampler.template WriteRun<1>(work.a, 1, rightCount - 1, lower, halfW + 1);
-    sampler.template WriteRun<-1>(work.d, 0, leftCount, lower, halfW);
-    if (i == 0 || lastEvenRow) continue;
-
-    LocatePoints<kReal, kBits, PointKind::kB>(card, tables, i, leftCount, work.b);
-    if (kReal) TakePartnerPhases(work.a, leftCount, work.b);
     unsigned char* upper = pixels + (halfH - i) * stride;
-    sampler.template WriteRun<1>(work.c, 0, rightCount, upper, halfW);
-    sampler.template WriteRun<-1>(work.b, 1, leftCount - 1, upper, halfW - 1);
+    // The steps j of the row pair, a chunk at a time; the step tables are
+    // read from j0 on, so that entry 0 of each run is step j0.
+    for (int j0 = 0; j0 < rightCount; j0 += kRunChunk) {
+      const StepTables tables = {cosSteps + j0, sinSteps + j0};
+      const double si = sinSteps[i];
+      const double ci = cosSteps[i];
+      const int right = rightCount - j0 < kRunChunk ? rightCount - j0 : kRunChunk;
+      const int left = leftCount - j0 < right ? leftCount - j0 : right;
+      const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
+      LocatePoints<kReal, kBits, PointKind::kA>(card, tables, si, ci, right, work.a);
+      if (left > 0) LocatePoints<kReal, kBits, PointKind::kD>(card, tables, si, ci, left, work.d);
+      // The lower row's left half pairs with C; the last even row's with A.
+      if (lastEvenRow) {
+        if (kReal && left > 0) TakePartnerPhases(work.a, left, work.d);
+      } else {
+        LocatePoints<kReal, kBits, PointKind::kC>(card, tables, si, ci, right, work.c);
+        if (kReal && left > 0) TakePartnerPhases(work.c, left, work.d);
+      }
+      sampler.template WriteRun<1>(work.a, skip, right - skip, lower, halfW + j0 + skip);
+      if (left > 0) sampler.template WriteRun<-1>(work.d, 0, left, lower, halfW - j0);
+      if (i == 0 || lastEvenRow) continue;
+
+      if (left > 0) {
+        LocatePoints<kReal, kBits, PointKind::kB>(card, tables, si, ci, left, work.b);
+        if (kReal) TakePartnerPhases(work.a, left, work.b);
+      }
+      sampler.template WriteRun<1>(work.c, 0, right, upper, halfW + j0);
+      if (left > skip) sampler.template WriteRun<-1>(work.b, skip, left - skip, upper, halfW - j0 - skip);
+    }
   }
 
   free(cosSteps);

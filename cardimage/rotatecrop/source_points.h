@@ -127,14 +127,14 @@ VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __res
   }
 }
 
-// Locates the points j = 0 .. count - 1 of a kind at row distance i: real
-// points and phases for the interpolating methods, whole points for the
-// others.
+// Locates the points j = 0 .. count - 1 of a kind at the row distance whose
+// step table entries are si and ci: real points and phases for the
+// interpolating methods, whole points for the others.
 template <bool kInterpolating, int kBitCount, PointKind kKind>
-VELMORA_INLINE void LocatePoints(const CardOutline& card, const StepTables& steps, int i, int count,
-                                 SourcePoints& points) {
+VELMORA_INLINE void LocatePoints(const CardOutline& card, const StepTables& steps, double si,
+                                 double ci, int count, SourcePoints& points) {
   LocateArrays<kInterpolating, kBitCount, kKind>(
-      steps.c, steps.s, steps.s[i], steps.c[i], card.centerX, card.centerY, card.firstRow,
+      steps.c, steps.s, si, ci, card.centerX, card.centerY, card.firstRow,
       card.lastRow, card.spanLeft, card.spanRight, card.borderedStride, count, points.x,
       points.phaseX, points.phaseY, points.onCard, points.offset);
 }

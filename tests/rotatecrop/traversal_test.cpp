@@ -141,6 +141,28 @@ TEST_F(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
   }
 }
 
+// Rows are located and sampled in chunks of steps: wide outputs whose
+// halves end just before, on and after a chunk boundary.
+TEST_F(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
+  std::mt19937 random(11);
+  const int widths[] = {511, 512, 513, 514, 515, 1030, 1031};
+  for (const MethodCase& m : kMethods) {
+    TestPicture picture(1100, 12, m.bitCount);
+    FillRandom(picture, random);
+    std::vector<RowSpan> spans;
+    for (int outW : widths) {
+      for (int outH : {3, 4}) {
+        SetWholePictureGeometry(spans, 1100, 12, 550, 6, outW, outH);
+        spans[3] = RowSpan{40, 1000};  // a row whose limits show
+        const unsigned char fill[3] = {9, 8, 7};
+        const double theta = outW % 2 ? 2 * cardimage::kQuarterTurn + 0.004 : 0.001;
+        ExpectSameAsLiteral(m, picture.image, theta, fill,
+                            std::string(m.name) + " " + std::to_string(outW) + "x" + std::to_string(outH));
+      }
+    }
+  }
+}
+
 // With theta = 0 every offset is whole: nearest neighbour copies the
 // source square around the centre, pixel for pixel, for each small size
 // (so every output pixel is visited, the extra column and row included).
@@ -207,18 +229,18 @@ TEST_F(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
   using cardimage::PointKind;
   const OffsetTables negative(-2.75, 0.5), positive(2.75, -0.5);
   Points p;
-  cardimage::LocatePoints<false, 8, PointKind::kA>(card, negative.Tables(), 0, 2, p.points);
+  cardimage::LocatePoints<false, 8, PointKind::kA>(card, negative.Tables(), 0.0, 0.0, 2, p.points);
   EXPECT_EQ(p.points.x[1], 98);
   EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 98 + 8);
-  cardimage::LocatePoints<false, 8, PointKind::kB>(card, positive.Tables(), 0, 2, p.points);
+  cardimage::LocatePoints<false, 8, PointKind::kB>(card, positive.Tables(), 0.0, 0.0, 2, p.points);
   EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 98 + 8);
 
-  cardimage::LocatePoints<true, 8, PointKind::kA>(card, negative.Tables(), 0, 2, p.points);
+  cardimage::LocatePoints<true, 8, PointKind::kA>(card, negative.Tables(), 0.0, 0.0, 2, p.points);
   EXPECT_EQ(p.points.x[1], 97);
   EXPECT_EQ(p.points.phaseX[1], 2);
   EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 97 + 8);
   EXPECT_EQ(p.points.phaseY[1], 5);
-  cardimage::LocatePoints<true, 8, PointKind::kB>(card, positive.Tables(), 0, 2, p.points);
+  cardimage::LocatePoints<true, 8, PointKind::kB>(card, positive.Tables(), 0.0, 0.0, 2, p.points);
   EXPECT_EQ(p.points.x[1], 97);
   EXPECT_EQ(p.points.phaseX[1], 2);
   EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 97 + 8);
@@ -239,7 +261,7 @@ TEST_F(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
   for (const Case& c : cases) {
     const OffsetTables tables(c.u, c.v);
     Points p;
-    cardimage::LocatePoints<true, 8, cardimage::PointKind::kA>(card, tables.Tables(), 0, 2, p.points);
+    cardimage::LocatePoints<true, 8, cardimage::PointKind::kA>(card, tables.Tables(), 0.0, 0.0, 2, p.points);
     EXPECT_EQ(p.points.onCard[1], c.onCard) << c.u << ", " << c.v;
   }
 }
