@@ -129,7 +129,8 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   for (int i = 0; i <= halfH + (evenH ? 1 : 0); ++i) {
     const bool lastEvenRow = i == halfH + 1;
     unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
-    unsigned char* upper = pixels + (halfH - i) * stride;
+    // The last even row has no upper partner: halfH - i would be -1.
+    unsigned char* upper = lastEvenRow ? nullptr : pixels + (halfH - i) * stride;
     // The steps j of the row pair, a chunk at a time; the step tables are
     // read from j0 on, so that entry 0 of each run is step j0.
     for (int j0 = 0; j0 < rightCount; j0 += kRunChunk) {
