@@ -34,8 +34,10 @@ struct NearestSampler {
     const unsigned char* __restrict from = base;
     unsigned char* __restrict out = row + x0 * kBytesPerPixel;
     for (int k = 0; k < count; ++k) {
+      const int32_t keep = -onCard[k];  // all bits set on the card
       for (int channel = 0; channel < kBytesPerPixel; ++channel) {
-        out[kStep * k * kBytesPerPixel + channel] = onCard[k] ? from[offset[k] + channel] : fill[channel];
+        out[kStep * k * kBytesPerPixel + channel] =
+            static_cast<unsigned char>((from[offset[k] + channel] & keep) | (fill[channel] & ~keep));
       }
     }
   }

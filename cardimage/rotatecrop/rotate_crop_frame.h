@@ -140,23 +140,22 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       const int right = rightCount - j0 < kRunChunk ? rightCount - j0 : kRunChunk;
       const int left = leftCount - j0 < right ? leftCount - j0 : right;
       const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
-      LocatePoints<kReal, kBits, PointKind::kA>(card, tables, si, ci, right, work.a);
-      if (left > 0) LocatePoints<kReal, kBits, PointKind::kD>(card, tables, si, ci, left, work.d);
-      // The lower row's left half pairs with C; the last even row's with A.
       if (lastEvenRow) {
-        if (kReal && left > 0) TakePartnerPhases(work.a, left, work.d);
+        // The last even row: A-type points, and D-type points (the centre
+        // minus C's offsets) that pair with the A-type points.
+        LocatePoints<kReal, kBits, PointKind::kA>(card, tables, si, ci, right, work.a);
+        if (left > 0) {
+          LocatePoints<kReal, kBits, PointKind::kD>(card, tables, si, ci, left, work.d);
+          if (kReal) TakePartnerPhases(work.a, left, work.d);
+        }
       } else {
-        LocatePoints<kReal, kBits, PointKind::kC>(card, tables, si, ci, right, work.c);
-        if (kReal && left > 0) TakePartnerPhases(work.c, left, work.d);
+        LocatePointPairs<kReal, kBits, PointKind::kA>(card, tables, si, ci, right, work.a, work.b);
+        LocatePointPairs<kReal, kBits, PointKind::kC>(card, tables, si, ci, right, work.c, work.d);
       }
       sampler.template WriteRun<1>(work.a, skip, right - skip, lower, halfW + j0 + skip);
       if (left > 0) sampler.template WriteRun<-1>(work.d, 0, left, lower, halfW - j0);
       if (i == 0 || lastEvenRow) continue;
 
-      if (left > 0) {
-        LocatePoints<kReal, kBits, PointKind::kB>(card, tables, si, ci, left, work.b);
-        if (kReal) TakePartnerPhases(work.a, left, work.b);
-      }
       sampler.template WriteRun<1>(work.c, 0, right, upper, halfW + j0);
       if (left > skip) sampler.template WriteRun<-1>(work.b, skip, left - skip, upper, halfW - j0 - skip);
     }

@@ -61,70 +61,141 @@ constexpr bool IsMirrored() {
   return kKind == PointKind::kB || kKind == PointKind::kD;
 }
 
-// Both kinds of point are located by one loop (the arrays are parameters
-// so that the compiler knows they do not overlap and vectorises it,
-// reading the column limits as a gather). For each j it forms the source
-// point, applies the outline test, and stores whether the point lies on
-// the card, its byte in the border copy (pixel (x + 8, y + 8) of a picture
-// of kBitCount bits; for 1 bit the byte that holds the pixel), its column
-// (for the 1-bit mask) and, for interpolation, its own phases. A point off
-// the card gets column, phases and offset of source pixel (0, 0), which
-// every sampler may read harmlessly.
+// One source point, located: whether it lies on the card, its byte in the
+// border copy (pixel (x + 8, y + 8) of a picture of kBitCount bits; for 1
+// bit the byte that holds the pixel), its column (for the 1-bit mask) and,
+// for interpolation, its own phases. A point off the card gets column,
+// phases and offset of source pixel (0, 0), which every sampler may read
+// harmlessly.
+struct LocatedPoint {
+  int32_t x, phaseX, phaseY, onCard, offset;
+};
+
+// The outline test's rows and the border copy's stride (the column
+// limits travel as separate parameters, which lets the compiler see that
+// they do not overlap the arrays the loops write).
+struct RowLimits {
+  int32_t firstRow, lastRow;
+  int32_t stride;  // of the border copy
+};
+
+// The point at offsets (u, v) from the centre, or the centre minus them
+// (mirrored). Interpolating: X = centerX + u, Y = centerY + v in double,
+// truncated, with phases T((X - xi) * 10) and T((Y - yi) * 10); on the card
+// when X >= 0, Y >= 0, firstRow <= yi <= lastRow and the limits of row yi
+// hold xi. Whole points: x = centerX + T(u), y = centerY + T(v) (the
+// truncated offsets subtracted when mirrored), on the card when x >= 0,
+// y >= 0 and row y holds x.
+template <bool kInterpolating, int kBitCount, bool kMirrored>
+VELMORA_INLINE LocatedPoint LocatePoint(double u, double v, int32_t centerX, int32_t centerY,
+                                        const RowLimits& limits, const int32_t* spanLeft,
+                                        const int32_t* spanRight) {
+  int32_t x, y, inRows, phaseX = 0, phaseY = 0;
+  if (kInterpolating) {
+    const double cx = centerX;
+    const double cy = centerY;
+    const double X = kMirrored ? cx - u : cx + u;
+    const double Y = kMirrored ? cy - v : cy + v;
+    x = static_cast<int32_t>(X);
+    y = static_cast<int32_t>(Y);
+    phaseX = static_cast<int32_t>((X - x) * 10.0);
+    phaseY = static_cast<int32_t>((Y - y) * 10.0);
+    inRows = (X >= 0.0) & (Y >= 0.0) & (y >= limits.firstRow) & (y <= limits.lastRow);
+  } else {
+    const int32_t du = static_cast<int32_t>(u);
+    const int32_t dv = static_cast<int32_t>(v);
+    x = kMirrored ? centerX - du : centerX + du;
+    y = kMirrored ? centerY - dv : centerY + dv;
+    inRows = (x >= 0) & (y >= 0) & (y >= limits.firstRow) & (y <= limits.lastRow);
+  }
+  // Points outside the card's rows read a card row's limits and fail.
+  int32_t row = y - limits.firstRow;
+  row = row < 0 ? 0 : row;
+  row = row > limits.lastRow - limits.firstRow ? limits.lastRow - limits.firstRow : row;
+  const int32_t on = inRows & (x >= spanLeft[row]) & (x <= spanRight[row]);
+  const int32_t keep = -on;  // all bits set on the card, none off it
+  x &= keep;
+  y &= keep;
+  LocatedPoint point;
+  point.x = x;
+  point.onCard = on;
+  point.offset = (y + kBorderWidth) * limits.stride + ((x + kBorderWidth) * kBitCount) / 8;
+  point.phaseX = phaseX & keep;
+  point.phaseY = phaseY & keep;
+  return point;
+}
+
+template <bool kInterpolating>
+VELMORA_INLINE void StorePoint(const LocatedPoint& point, int j, int32_t* xs, int32_t* px,
+                               int32_t* py, int32_t* onCard, int32_t* offset) {
+  xs[j] = point.x;
+  onCard[j] = point.onCard;
+  offset[j] = point.offset;
+  if (kInterpolating) {
+    px[j] = point.phaseX;
+    py[j] = point.phaseY;
+  }
+}
+
+// The points of one kind for j = 0 .. count - 1. (The arrays are
+// restrict parameters of the loop's own function so that the compiler
+// knows they do not overlap and vectorises the loop, reading the column
+// limits as a gather; the helpers it calls take plain pointers.)
 template <bool kInterpolating, int kBitCount, PointKind kKind>
 VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __restrict s, double si,
-                                 double ci, int32_t centerX, int32_t centerY, int32_t firstRow,
-                                 int32_t lastRow, const int32_t* __restrict spanLeft,
-                                 const int32_t* __restrict spanRight, int32_t stride, int count,
+                                 double ci, int32_t centerX, int32_t centerY, RowLimits limits,
+                                 const int32_t* __restrict spanLeft,
+                                 const int32_t* __restrict spanRight, int count,
                                  int32_t* __restrict xs, int32_t* __restrict px,
                                  int32_t* __restrict py, int32_t* __restrict onCard,
                                  int32_t* __restrict offset) {
-  const double cx = centerX;
-  const double cy = centerY;
+  const bool kindA = kKind == PointKind::kA || kKind == PointKind::kB;
   for (int j = 0; j < count; ++j) {
-    double u, v;
-    if (kKind == PointKind::kA || kKind == PointKind::kB) {
-      u = si + c[j];
-      v = ci - s[j];
-    } else {
-      u = c[j] - si;
-      v = -s[j] - ci;
-    }
-    int32_t x, y, inRows, phaseX = 0, phaseY = 0;
-    if (kInterpolating) {
-      // X = centerX + u, Y = centerY + v in double (the centre minus the
-      // offsets for a mirrored point), truncated; own phases in tenths.
-      const double X = IsMirrored<kKind>() ? cx - u : cx + u;
-      const double Y = IsMirrored<kKind>() ? cy - v : cy + v;
-      x = static_cast<int32_t>(X);
-      y = static_cast<int32_t>(Y);
-      phaseX = static_cast<int32_t>((X - x) * 10.0);
-      phaseY = static_cast<int32_t>((Y - y) * 10.0);
-      inRows = (X >= 0.0) & (Y >= 0.0) & (y >= firstRow) & (y <= lastRow);
-    } else {
-      // x = centerX + T(u), y = centerY + T(v), T truncating toward zero;
-      // a mirrored point subtracts the truncated offsets.
-      const int32_t du = static_cast<int32_t>(u);
-      const int32_t dv = static_cast<int32_t>(v);
-      x = IsMirrored<kKind>() ? centerX - du : centerX + du;
-      y = IsMirrored<kKind>() ? centerY - dv : centerY + dv;
-      inRows = (x >= 0) & (y >= 0) & (y >= firstRow) & (y <= lastRow);
-    }
-    // Points outside the card's rows read a card row's limits and fail.
-    int32_t row = y - firstRow;
-    row = row < 0 ? 0 : row;
-    row = row > lastRow - firstRow ? lastRow - firstRow : row;
-    const int32_t on = inRows & (x >= spanLeft[row]) & (x <= spanRight[row]);
-    const int32_t keep = -on;  // all bits set on the card, none off it
-    x &= keep;
-    y &= keep;
-    xs[j] = x;
-    onCard[j] = on;
-    offset[j] = (y + kBorderWidth) * stride + ((x + kBorderWidth) * kBitCount) / 8;
-    if (kInterpolating) {
-      px[j] = phaseX & keep;
-      py[j] = phaseY & keep;
-    }
+    // A (and B): u = s(i) + c(j), v = c(i) - s(j); C (and D): u = c(j) -
+    // s(i), v = -s(j) - c(i).
+    const double u = kindA ? si + c[j] : c[j] - si;
+    const double v = kindA ? ci - s[j] : -s[j] - ci;
+    const LocatedPoint point =
+        LocatePoint<kInterpolating, kBitCount, IsMirrored<kKind>()>(u, v, centerX, centerY, limits,
+                                                                    spanLeft, spanRight);
+    StorePoint<kInterpolating>(point, j, xs, px, py, onCard, offset);
   }
+}
+
+// A point of kind A or C and its point-symmetric partner (B or D) for j =
+// 0 .. count - 1, sharing the offsets; the partner takes the complements
+// of the point's phases where both lie on the card.
+template <bool kInterpolating, int kBitCount, PointKind kKind>
+VELMORA_INLINE void LocatePairArrays(const double* __restrict c, const double* __restrict s,
+                                     double si, double ci, int32_t centerX, int32_t centerY,
+                                     RowLimits limits, const int32_t* __restrict spanLeft,
+                                     const int32_t* __restrict spanRight, int count,
+                                     int32_t* __restrict xs,
+                                     int32_t* __restrict px, int32_t* __restrict py,
+                                     int32_t* __restrict onCard, int32_t* __restrict offset,
+                                     int32_t* __restrict mirrorXs, int32_t* __restrict mirrorPx,
+                                     int32_t* __restrict mirrorPy, int32_t* __restrict mirrorOnCard,
+                                     int32_t* __restrict mirrorOffset) {
+  const bool kindA = kKind == PointKind::kA;
+  for (int j = 0; j < count; ++j) {
+    const double u = kindA ? si + c[j] : c[j] - si;
+    const double v = kindA ? ci - s[j] : -s[j] - ci;
+    const LocatedPoint point =
+        LocatePoint<kInterpolating, kBitCount, false>(u, v, centerX, centerY, limits, spanLeft, spanRight);
+    LocatedPoint mirror =
+        LocatePoint<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft, spanRight);
+    if (kInterpolating) {
+      const int32_t complement = -(point.onCard & mirror.onCard);  // all bits set or none
+      mirror.phaseX = (mirror.phaseX & ~complement) | ((kTenths - point.phaseX) & complement);
+      mirror.phaseY = (mirror.phaseY & ~complement) | ((kTenths - point.phaseY) & complement);
+    }
+    StorePoint<kInterpolating>(point, j, xs, px, py, onCard, offset);
+    StorePoint<kInterpolating>(mirror, j, mirrorXs, mirrorPx, mirrorPy, mirrorOnCard, mirrorOffset);
+  }
+}
+
+inline RowLimits LimitsOf(const CardOutline& card) {
+  return RowLimits{card.firstRow, card.lastRow, card.borderedStride};
 }
 
 // Locates the points j = 0 .. count - 1 of a kind at the row distance whose
@@ -133,10 +204,24 @@ VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __res
 template <bool kInterpolating, int kBitCount, PointKind kKind>
 VELMORA_INLINE void LocatePoints(const CardOutline& card, const StepTables& steps, double si,
                                  double ci, int count, SourcePoints& points) {
-  LocateArrays<kInterpolating, kBitCount, kKind>(
-      steps.c, steps.s, si, ci, card.centerX, card.centerY, card.firstRow,
-      card.lastRow, card.spanLeft, card.spanRight, card.borderedStride, count, points.x,
-      points.phaseX, points.phaseY, points.onCard, points.offset);
+  LocateArrays<kInterpolating, kBitCount, kKind>(steps.c, steps.s, si, ci, card.centerX,
+                                                 card.centerY, LimitsOf(card), card.spanLeft,
+                                                 card.spanRight, count, points.x,
+                                                 points.phaseX, points.phaseY, points.onCard,
+                                                 points.offset);
+}
+
+// Locates a point of kind A or C and its partner B or D for j = 0 .. count
+// - 1; the partner takes the complements of the point's phases.
+template <bool kInterpolating, int kBitCount, PointKind kKind>
+VELMORA_INLINE void LocatePointPairs(const CardOutline& card, const StepTables& steps, double si,
+                                     double ci, int count, SourcePoints& points,
+                                     SourcePoints& partners) {
+  LocatePairArrays<kInterpolating, kBitCount, kKind>(
+      steps.c, steps.s, si, ci, card.centerX, card.centerY, LimitsOf(card), card.spanLeft,
+      card.spanRight, count, points.x,
+      points.phaseX, points.phaseY, points.onCard, points.offset, partners.x, partners.phaseX,
+      partners.phaseY, partners.onCard, partners.offset);
 }
 
 // A point-symmetric partner (B after A, D after C, or the mirrored point
