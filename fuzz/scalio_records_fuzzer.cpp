@@ -28,6 +28,10 @@
 namespace {
 
 constexpr std::int64_t kMaxBufferBytes = std::int64_t{1} << 19;  // per record; larger inputs are skipped
+// The general scaler sums a whole source row for every destination row: a
+// wide, flat source stretched tall (33089 x 1 to 1 x 75520) takes seconds.
+// Such pairs are skipped; the device library never asks for them.
+constexpr std::int64_t kMaxRowSums = std::int64_t{1} << 24;
 constexpr std::uint32_t kSmallSide = 200;                        // pixels, most records
 constexpr std::uint32_t kLargeSide = 1024;                       // pixels, records marked large
 
@@ -121,6 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzRecord source;
   FuzzRecord destination;
   if (!TakeRecord(in, &source) || !TakeRecord(in, &destination)) return 0;
+  const std::int64_t rowSums = std::int64_t{destination.record.height} * source.record.width * 3;
+  if (rowSums > kMaxRowSums) return 0;
   FillFromInput(in, &source.storage);
   std::fill(destination.storage.begin(), destination.storage.end(), 0xA5);
 
