@@ -33,6 +33,7 @@ struct NearestSampler {
     const int32_t* __restrict offset = points.offset + first;
     const unsigned char* __restrict from = base;
     unsigned char* __restrict out = row + x0 * kBytesPerPixel;
+#pragma GCC unroll 4
     for (int k = 0; k < count; ++k) {
       const int32_t keep = -onCard[k];  // all bits set on the card
       for (int channel = 0; channel < kBytesPerPixel; ++channel) {
