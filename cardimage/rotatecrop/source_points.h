@@ -10,10 +10,11 @@
 //   C (halfW + j, halfH - i)   u =  c(j) - s(i)   v = -s(j) - c(i)
 //   D (halfW - j, halfH + i)   the centre minus C's offsets
 //
-// The functions here locate one run of points of one kind, for a fixed
-// row distance and j = 0, 1, ..., in plain loops over arrays that the
-// compiler vectorises. Every value is rounded to double exactly as one
-// point at a time would round it.
+// The functions here locate one run of points of one kind, or of a kind
+// and its mirror partner together, for a fixed row distance and j = 0, 1,
+// ..., in plain loops over arrays that the compiler vectorises. Every
+// value is rounded to double exactly as one point at a time would round
+// it.
 #pragma once
 
 #include <stdint.h>
