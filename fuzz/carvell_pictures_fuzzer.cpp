@@ -47,6 +47,9 @@ namespace {
 
 constexpr int64_t kDeviceSlackBytes = 16;          // the device library's buffers hold imageSize + 16
 constexpr int64_t kMaxRawBytes = int64_t{1} << 21; // larger raw pictures are skipped
+// The row table has an entry a row whatever the width: 0 x 300 million
+// pictures (no pixels) would take gigabytes of table. Skipped as well.
+constexpr int kMaxRawRows = 1 << 20;
 
 struct RunCounts {
   long runs = 0;
@@ -135,7 +138,7 @@ bool TakeRaw(fuzzing::FuzzInput& in, Picture* picture) {
   if (picture->width >= 0 && picture->height >= 0) {
     imageSize = RowBytes(picture->width, picture->bitCount) * picture->height;
   }
-  if (imageSize > kMaxRawBytes) return false;
+  if (imageSize > kMaxRawBytes || picture->height > kMaxRawRows) return false;
   picture->bytes.assign(static_cast<size_t>(imageSize), 0);
   size_t filled = in.TakeBytes(picture->bytes.data(), picture->bytes.size());
   while (filled > 0 && filled < picture->bytes.size()) {
