@@ -12,7 +12,8 @@
 // for each method (bicubic, bilinear, nearest) and depth (8, 24 bits; 1
 // bit without a comparison). At the end it prints each of Carvell's times
 // as a ratio to OpenCV's on the same picture. The library starts no
-// threads, so the one-thread figures are the ones to compare.
+// threads, so the one-thread figures are the ones to compare. Run it with
+// --benchmark_repetitions=3 or more on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
@@ -160,40 +161,51 @@ void RunOpenCv(benchmark::State& state, const synthscan::SyntheticScan* scan, in
 }
 #endif
 
-// Collects every run and prints Carvell's times as ratios to OpenCV's.
+// Collects every run and prints Carvell's times as ratios to OpenCV's: the
+// fastest repetition of each, in CPU time for the single-thread figures
+// (steady on a busy machine) and in wall time for OpenCV's own threads.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (!run.error_occurred) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      Keep(cpu_, run.run_name.str(), run.GetAdjustedCPUTime());
+      Keep(real_, run.run_name.str(), run.GetAdjustedRealTime());
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     printf("\nCarvell's time as a ratio to OpenCV's deskew-and-crop on the same picture\n");
-    printf("%-34s %10s %10s %10s %10s %10s\n", "method/picture", "Carvell ms", "1 thread", "default",
-           "no file", "1 thread");
-    for (const auto& entry : times_) {
+    printf("(fastest repetition; ms of CPU time, the last-but-one column OpenCV's wall time on its threads)\n");
+    printf("%-32s %9s %9s %9s %9s %9s\n", "method/picture", "Carvell", "/OpenCV 1", "/OpenCV n",
+           "no file", "/OpenCV 1");
+    for (const auto& entry : cpu_) {
       const std::string& name = entry.first;
       if (name.compare(0, 8, "Carvell/") != 0) continue;
       const std::string key = name.substr(8);
-      auto find = [&](const std::string& n) {
-        auto it = times_.find(n);
-        return it == times_.end() ? -1.0 : it->second;
-      };
-      const double one = find("OpenCV/" + key + "/threads:1");
-      const double many = find("OpenCV/" + key + "/threads:default");
-      const double noFile = find("CarvellNoFile/" + key);
-      auto ratio = [](double a, double b) { return a > 0 && b > 0 ? a / b : -1.0; };
-      printf("%-34s %10.3f %10.2f %10.2f %10.3f %10.2f\n", key.c_str(), entry.second / 1e6,
-             ratio(entry.second, one), ratio(entry.second, many), noFile / 1e6, ratio(noFile, one));
+      const double one = Find(cpu_, "OpenCV/" + key + "/threads:1");
+      const double many = Find(real_, "OpenCV/" + key + "/threads:default");
+      const double noFile = Find(cpu_, "CarvellNoFile/" + key);
+      printf("%-32s %9.3f %9.2f %9.2f %9.3f %9.2f\n", key.c_str(), entry.second, Ratio(entry.second, one),
+             Ratio(Find(real_, name), many), noFile, Ratio(noFile, one));
     }
-    printf("(ratios of -1: no comparison for that picture)\n");
+    printf("(ratio -1: no comparison for that picture)\n");
   }
 
  private:
-  std::map<std::string, double> times_;
+  static void Keep(std::map<std::string, double>& times, const std::string& name, double time) {
+    auto it = times.find(name);
+    if (it == times.end() || time < it->second) times[name] = time;
+  }
+  static double Find(const std::map<std::string, double>& times, const std::string& name) {
+    auto it = times.find(name);
+    return it == times.end() ? -1.0 : it->second;
+  }
+  static double Ratio(double a, double b) { return a > 0 && b > 0 ? a / b : -1.0; }
+
+  std::map<std::string, double> cpu_;
+  std::map<std::string, double> real_;
 };
 
 void RegisterAll() {
