@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <filesystem>
+#include <new>
 #include <vector>
 
 #include "Carvell.h"
@@ -171,6 +172,49 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, error);
 }
 
+const int kFileDone = 0;
+const int kFileFailed = 1;
+const int kNoLibrary = 2;
+
+// One input: read it, then report it or process and write it. Returns
+// kFileDone, kFileFailed with problem set, or kNoLibrary.
+int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, Progress& progress,
+                   FILE* out, std::string& problem) {
+  const std::string& input = options.inputs[k];
+  LoadedPicture picture;
+  if (!LoadPicture(input, picture, problem)) return kFileFailed;
+  if (options.report) {
+    int width = 0, height = 0;
+    const int outcome = AnalysePicture(picture, options.mode, options.threshold, &width, &height);
+    progress.Clear();
+    fprintf(out, "%s\n", ReportLine(input, outcome, width, height).c_str());
+    fflush(out);
+    if (outcome == 1) return kFileDone;
+    problem = FailureText(outcome);
+    return kFileFailed;
+  }
+  const CarvellFunction carvell = binding.Get();
+  if (carvell == nullptr) return kNoLibrary;
+  const std::string output = OutputPathFor(input, k + 1, options.pattern, options.outputDir);
+  if (SameFile(output, input)) {
+    problem = "the output " + output + " would replace the input";
+    return kFileFailed;
+  }
+  LoadedPicture result = picture;
+  int width = picture.width, height = picture.height;
+  if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode,
+              options.threshold) != 1) {
+    int unused = 0;
+    problem = FailureText(AnalysePicture(picture, options.mode, options.threshold, &unused, &unused));
+    return kFileFailed;
+  }
+  result.width = width;
+  result.height = height;
+  result.stride = PictureStride(width, picture.bitCount);
+  result.pixels.resize(static_cast<size_t>(result.stride) * height);
+  return SavePicture(result, output, problem) ? kFileDone : kFileFailed;
+}
+
 }  // namespace
 
 std::string JsonString(const std::string& text) {
@@ -235,44 +279,20 @@ int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool
   for (int k = 0; k < total; ++k) {
     const std::string& input = options.inputs[k];
     progress.Show(k + 1, total, input);
-    LoadedPicture picture;
     std::string problem;
-    bool done = LoadPicture(input, picture, problem);
-    if (done && options.report) {
-      int width = 0, height = 0;
-      const int outcome = AnalysePicture(picture, options.mode, options.threshold, &width, &height);
-      progress.Clear();
-      fprintf(out, "%s\n", ReportLine(input, outcome, width, height).c_str());
-      fflush(out);
-      done = outcome == 1;
-      if (!done) problem = FailureText(outcome);
-    } else if (done) {
-      const std::string output = OutputPathFor(input, k + 1, options.pattern, options.outputDir);
-      LoadedPicture result = picture;
-      int width = picture.width, height = picture.height;
-      const CarvellFunction carvell = binding.Get();
-      if (carvell == nullptr) {
-        progress.Clear();
-        fprintf(err, "carvell: cannot load the Carvell library (Carvell.dll / libCarvell.so)\n");
-        return 2;
-      }
-      if (SameFile(output, input)) {
-        done = false;
-        problem = "the output " + output + " would replace the input";
-      } else if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode,
-                         options.threshold) != 1) {
-        int unused = 0;
-        done = false;
-        problem = FailureText(AnalysePicture(picture, options.mode, options.threshold, &unused, &unused));
-      } else {
-        result.width = width;
-        result.height = height;
-        result.stride = PictureStride(width, picture.bitCount);
-        result.pixels.resize(static_cast<size_t>(result.stride) * height);
-        done = SavePicture(result, output, problem);
-      }
+    int outcome;
+    try {
+      outcome = ProcessOneFile(options, k, binding, progress, out, problem);
+    } catch (const std::bad_alloc&) {
+      outcome = kFileFailed;
+      problem = "not enough memory for this picture";
     }
-    if (!done) {
+    if (outcome == kNoLibrary) {
+      progress.Clear();
+      fprintf(err, "carvell: cannot load the Carvell library (Carvell.dll / libCarvell.so)\n");
+      return 2;
+    }
+    if (outcome == kFileFailed) {
       progress.Clear();
       fprintf(err, "carvell: %s: %s\n", input.c_str(), problem.c_str());
       ++failures;
