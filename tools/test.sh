@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a machine, builds both targets and runs every test: the native
-# tests, then the Windows tests under Wine. Exits non-zero on any failure.
+# tests, the Windows tests under Wine, the native tests again under the
+# sanitizers, and a bounded run of every fuzz target. Exits non-zero on
+# any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
@@ -18,4 +20,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 ctest --test-dir build/win32 --output-on-failure -j "$jobs" || status=1
 wineserver -k >/dev/null 2>&1 || true
+
+bash tools/sanitize.sh all || status=1
+bash fuzz/run.sh --time "${VELMORA_FUZZ_SECONDS:-60}" || status=1
 exit $status
