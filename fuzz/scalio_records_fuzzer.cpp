@@ -125,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzRecord source;
   FuzzRecord destination;
   if (!TakeRecord(in, &source) || !TakeRecord(in, &destination)) return 0;
-  const std::int64_t rowSums = std::int64_t{destination.record.height} * source.record.width * 3;
-  if (rowSums > kMaxRowSums) return 0;
+  // Both 32-bit, so their product fits 64 bits.
+  const std::int64_t rowPixels = std::int64_t{destination.record.height} * source.record.width;
+  if (rowPixels > kMaxRowSums / 3) return 0;
   FillFromInput(in, &source.storage);
   std::fill(destination.storage.begin(), destination.storage.end(), 0xA5);
 
