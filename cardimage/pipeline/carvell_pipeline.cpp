@@ -10,6 +10,7 @@
 #include "image/wrap_pixel_buffer.h"
 #include "pipeline/process_card_picture.h"
 #include "pipeline/snapshot_file.h"
+#include "rotatecrop/result_picture.h"
 
 namespace cardimage {
 namespace {
@@ -29,11 +30,19 @@ int RunCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, i
   BitmapImage input = {};
   BitmapImage result = {};
   bool snapshotCreated = false;
+  bool inPlace = false;
   int done = 0;
   if (WrapPixelBuffer(pixels, *pWidth, *pHeight, bitCount, &input)) {
     // A snapshot that cannot be written does not stop the call.
     if (SnapshotFilesEnabled()) snapshotCreated = CreateSnapshotFile(input, snapshotName);
+    // The rotate-and-crop stage reads a copy of the picture, so it may
+    // write a result that fits the input's bytes straight into the
+    // caller's buffer; it does so only once it can no longer fail.
+    SetResultWrittenInPlace(false);
+    OfferResultDestination(pixels, input.imageSize);
     done = ProcessCardPicture(input, result, mode, kFillColor);
+    OfferResultDestination(nullptr, 0);  // not taken when the analysis stopped
+    inPlace = ResultWrittenInPlace() && result.pixels == pixels;
     // The caller's buffer is only known to hold the input picture.
     if (done && result.imageSize > input.imageSize) done = 0;
   }
@@ -41,8 +50,9 @@ int RunCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, i
   if (done) {
     *pWidth = result.width;
     *pHeight = result.height;
-    memcpy(pixels, result.pixels, static_cast<size_t>(result.imageSize));
+    if (!inPlace) memcpy(pixels, result.pixels, static_cast<size_t>(result.imageSize));
   }
+  if (inPlace) result.pixels = nullptr;  // the caller's own buffer
   free(input.rows);
   free(result.pixels);
   free(result.rows);

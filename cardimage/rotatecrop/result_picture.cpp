@@ -9,9 +9,30 @@
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
+namespace {
 
-bool MakeResultPicture(int width, int height, int bitCount, const unsigned char* fillColor,
-                       BitmapImage& result) {
+// One offer and one outcome for the process: the pipeline handles one
+// picture at a time.
+ResultDestination offeredDestination = {nullptr, 0};
+bool writtenInPlace = false;
+
+}  // namespace
+
+void OfferResultDestination(unsigned char* pixels, int64_t capacity) {
+  offeredDestination.pixels = pixels;
+  offeredDestination.capacity = pixels != nullptr ? capacity : 0;
+}
+
+bool TakeResultDestination(ResultDestination& destination) {
+  destination = offeredDestination;
+  offeredDestination = ResultDestination{nullptr, 0};
+  return destination.pixels != nullptr;
+}
+
+bool ResultWrittenInPlace() { return writtenInPlace; }
+void SetResultWrittenInPlace(bool inPlace) { writtenInPlace = inPlace; }
+
+bool SetResultRecord(int width, int height, int bitCount, BitmapImage& result) {
   if (width < 1 || height < 1) return false;
   int stride = 0;
   if (!ComputeStride(width, bitCount, &stride)) return false;
@@ -24,20 +45,43 @@ bool MakeResultPicture(int width, int height, int bitCount, const unsigned char*
   result.stride = stride;
   result.imageSize = static_cast<int32_t>(imageSize);
   result.rows = nullptr;
-  const size_t bytes = static_cast<size_t>(imageSize);
-  result.pixels = static_cast<unsigned char*>(malloc(bytes + kPictureSlackBytes));
-  if (result.pixels == nullptr) return false;
+  return true;
+}
 
-  if (bitCount == 24) {
+void FillResultPixels(const BitmapImage& result, const unsigned char* fillColor, bool fillPixels) {
+  const int width = result.width;
+  const int stride = result.stride;
+  if (!fillPixels && result.bitCount != 1) {
+    // Only the bytes after each row's last pixel: zero for 24 bits, the
+    // fill byte for 8 bits (its fill covers every byte of the buffer).
+    const int pixelBytes = width * (result.bitCount / 8);
+    const size_t padding = static_cast<size_t>(stride - pixelBytes);
+    const int value = result.bitCount == 24 ? 0 : fillColor[0];
+    if (padding == 0) return;
+    for (int y = 0; y < result.height; ++y) {
+      memset(result.pixels + static_cast<size_t>(y) * stride + pixelBytes, value, padding);
+    }
+    return;
+  }
+  if (result.bitCount == 24) {
     unsigned char* first = result.pixels;
     for (int x = 0; x < width; ++x) memcpy(first + 3 * x, fillColor, 3);
     memset(first + 3 * width, 0, static_cast<size_t>(stride - 3 * width));
-    for (int y = 1; y < height; ++y) {
+    for (int y = 1; y < result.height; ++y) {
       memcpy(result.pixels + static_cast<size_t>(y) * stride, first, static_cast<size_t>(stride));
     }
   } else {
-    memset(result.pixels, fillColor[0], bytes);
+    memset(result.pixels, fillColor[0], static_cast<size_t>(result.imageSize));
   }
+}
+
+bool MakeResultPicture(int width, int height, int bitCount, const unsigned char* fillColor,
+                       BitmapImage& result, bool fillPixels) {
+  if (!SetResultRecord(width, height, bitCount, result)) return false;
+  const size_t bytes = static_cast<size_t>(result.imageSize);
+  result.pixels = static_cast<unsigned char*>(malloc(bytes + kPictureSlackBytes));
+  if (result.pixels == nullptr) return false;
+  FillResultPixels(result, fillColor, fillPixels);
   memset(result.pixels + bytes, 0, kPictureSlackBytes);
   return true;
 }

@@ -40,7 +40,9 @@ const int kBandSide2Max = 1176;
 // lies in the band), and runs the method for source.bitCount and mode with
 // the angle plus the orientation turn. fillColor: 3 bytes in pixel byte
 // order; 8- and 1-bit pictures use the first. The caller owns
-// result.pixels afterwards, also after a failure.
+// result.pixels afterwards, also after a failure. A buffer offered with
+// OfferResultDestination (result_picture.h) before the call may receive
+// the result instead of a new allocation; ResultWrittenInPlace tells.
 //
 // Returns 1 on success; 0 for an unsupported depth or mode, a border copy
 // that could not be made, a card outline that does not lie inside source,

@@ -90,7 +90,21 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   const int height = geometry.sideLength1;
   if (width > kMaxResultSide || height > kMaxResultSide) return 0;
   if (!CardOutlineFits(geometry, bordered)) return 0;
-  if (!MakeResultPicture(width, height, Sampler::kBitCount, fillColor, result)) return 0;
+  // The 8- and 24-bit samplers write the fill colour themselves wherever a
+  // point is off the card, and every pixel is written by one run, so their
+  // pictures need no fill beforehand; 1-bit pixels off the card keep it.
+  constexpr bool kFillFirst = Sampler::kBitCount == 1;
+  // A destination offered for the result is taken only once nothing can
+  // fail any more, so that it stays as it was on every failure.
+  ResultDestination destination;
+  bool inPlace = false;
+  if (TakeResultDestination(destination)) {
+    if (!SetResultRecord(width, height, Sampler::kBitCount, result)) return 0;
+    inPlace = result.imageSize <= destination.capacity;
+  }
+  if (!inPlace && !MakeResultPicture(width, height, Sampler::kBitCount, fillColor, result, kFillFirst)) {
+    return 0;
+  }
 
   const int halfW = (width - 1) >> 1;
   const int halfH = (height - 1) >> 1;
@@ -104,6 +118,11 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
     free(sinSteps);
     ReleaseTraversalWork(work);
     return 0;
+  }
+  if (inPlace) {
+    result.pixels = destination.pixels;
+    FillResultPixels(result, fillColor, kFillFirst);
+    SetResultWrittenInPlace(true);
   }
   const double cosTheta = cos(theta);
   const double sinTheta = sin(theta);

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include "analysis/analysis_state.h"
+#include "rotatecrop/result_picture.h"
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
@@ -42,6 +43,10 @@ RotateCropMethod ChooseRotateCropMethod(int bitCount, int mode) {
 
 int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double angle, int mode,
                       const unsigned char* fillColor) {
+  // A destination offered for this call's result lasts for this call only.
+  ResultDestination destination;
+  const bool offered = TakeResultDestination(destination);
+  SetResultWrittenInPlace(false);
   BitmapImage bordered = {};
   const bool borderMade = ExtendBorder(source, bordered) != 0;
 
@@ -60,7 +65,13 @@ int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double ang
   const RotateCropMethod method = ChooseRotateCropMethod(source.bitCount, mode);
   int done = 0;
   // A method never runs on a copy that could not be made.
-  if (method != nullptr && borderMade) done = method(bordered, result, theta, fillColor);
+  // The method reads only the border copy, so it may write its result over
+  // the source picture's pixels when it is offered them.
+  if (method != nullptr && borderMade) {
+    if (offered) OfferResultDestination(destination.pixels, destination.capacity);
+    done = method(bordered, result, theta, fillColor);
+    OfferResultDestination(nullptr, 0);
+  }
 
   free(bordered.rows);
   free(bordered.pixels);
