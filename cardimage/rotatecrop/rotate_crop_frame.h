@@ -64,6 +64,8 @@ bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered);
 // Steps of a row that are located and sampled together: the work memory
 // stays the same whatever the size of the card.
 const int kRunChunk = 256;
+// Steps of a row that one tile of the traversal covers: one chunk.
+const int kTileSteps = kRunChunk;
 
 // Work memory of one method call, in one block: the four point runs of a
 // chunk of steps (runLength entries each), the card's column limits as two
@@ -145,20 +147,26 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   unsigned char* const pixels = result.pixels;
   const size_t stride = static_cast<size_t>(result.stride);
 
-  for (int i = 0; i <= halfH + (evenH ? 1 : 0); ++i) {
-    const bool lastEvenRow = i == halfH + 1;
-    unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
-    // The last even row has no upper partner: halfH - i would be -1.
-    unsigned char* upper = lastEvenRow ? nullptr : pixels + (halfH - i) * stride;
-    // The steps j of the row pair, a chunk at a time; the step tables are
-    // read from j0 on, so that entry 0 of each run is step j0.
-    for (int j0 = 0; j0 < rightCount; j0 += kRunChunk) {
-      const StepTables tables = {cosSteps + j0, sinSteps + j0};
+  // Tiles of kTileSteps steps across all rows: in a quarter turn an output
+  // row runs down a source column, and a tile keeps the source rows it
+  // reads in the cache while it moves down the output. Every pixel is
+  // written once, by its own point, so the order of the tiles and rows
+  // does not change any value.
+  const int lastI = halfH + (evenH ? 1 : 0);
+  for (int j0 = 0; j0 < rightCount; j0 += kTileSteps) {
+    const StepTables tables = {cosSteps + j0, sinSteps + j0};
+    const int right = rightCount - j0 < kTileSteps ? rightCount - j0 : kTileSteps;
+    const int left = leftCount - j0 < right ? leftCount - j0 : right;
+    const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
+    for (int i = 0; i <= lastI; ++i) {
+      const bool lastEvenRow = i == halfH + 1;
+      unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
+      // The last even row has no upper partner: halfH - i would be -1.
+      unsigned char* upper = lastEvenRow ? nullptr : pixels + (halfH - i) * stride;
+      // The steps j of the row pair in this tile; the step tables are read
+      // from j0 on, so that entry 0 of each run is step j0.
       const double si = sinSteps[i];
       const double ci = cosSteps[i];
-      const int right = rightCount - j0 < kRunChunk ? rightCount - j0 : kRunChunk;
-      const int left = leftCount - j0 < right ? leftCount - j0 : right;
-      const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
       if (lastEvenRow) {
         // The last even row: A-type points, and D-type points (the centre
         // minus C's offsets) that pair with the A-type points.
