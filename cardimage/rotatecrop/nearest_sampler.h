@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "BitmapImage.h"
 #include "rotatecrop/source_points.h"
@@ -33,14 +34,40 @@ struct NearestSampler {
     const int32_t* __restrict offset = points.offset + first;
     const unsigned char* __restrict from = base;
     unsigned char* __restrict out = row + x0 * kBytesPerPixel;
+    if (kBytesPerPixel == 1) {
+#pragma GCC unroll 4
+      for (int k = 0; k < count; ++k) {
+        const int32_t keep = -onCard[k];  // all bits set on the card
+        out[kStep * k] = static_cast<unsigned char>((from[offset[k]] & keep) | (fill[0] & ~keep));
+      }
+      return;
+    }
+    // 24 bits: the pixel's three bytes and the byte after it in one word
+    // (inside the border copy: its right border or slack follows every
+    // pixel), chosen against the fill as a whole, stored as three bytes.
+    const uint32_t background = static_cast<uint32_t>(fill[0]) | (static_cast<uint32_t>(fill[1]) << 8) |
+                                (static_cast<uint32_t>(fill[2]) << 16);
 #pragma GCC unroll 4
     for (int k = 0; k < count; ++k) {
-      const int32_t keep = -onCard[k];  // all bits set on the card
-      for (int channel = 0; channel < kBytesPerPixel; ++channel) {
-        out[kStep * k * kBytesPerPixel + channel] =
-            static_cast<unsigned char>((from[offset[k] + channel] & keep) | (fill[channel] & ~keep));
-      }
+      const uint32_t keep = static_cast<uint32_t>(-onCard[k]);  // all bits set on the card
+      const uint32_t value = (FourBytes(from + offset[k]) & keep) | (background & ~keep);
+      unsigned char* pixel = out + kStep * k * kBytesPerPixel;
+      pixel[0] = static_cast<unsigned char>(value);
+      pixel[1] = static_cast<unsigned char>(value >> 8);
+      pixel[2] = static_cast<unsigned char>(value >> 16);
     }
+  }
+
+  // The four bytes from p, the first in the lowest bits.
+  static VELMORA_INLINE uint32_t FourBytes(const unsigned char* p) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    uint32_t word;
+    memcpy(&word, p, sizeof word);
+    return word;
+#else
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+#endif
   }
 };
 
