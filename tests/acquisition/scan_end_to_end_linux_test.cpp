@@ -26,6 +26,7 @@
 namespace {
 
 using namespace acquisition_test;
+using namespace velmora_test;
 
 struct GreyResult {
   std::uint32_t width = 0;
@@ -135,7 +136,7 @@ class ScanEndToEndTest : public ::testing::Test {
   }
 
   void StartUnit(const std::vector<std::string>& arguments) {
-    ASSERT_TRUE(unit_.Start(arguments));
+    ASSERT_TRUE(unit_.Start(VELMORA_UNITSIM_PROGRAM, arguments));
     ASSERT_EQ(OpenUSBPort(), 1);
   }
   int Read(const std::string& name, int* pictureMode, int threshold = 80) {
@@ -325,7 +326,7 @@ TEST_F(ScanToolTest, MessagesAndExitStatus) {
   EXPECT_TRUE(output.empty());
 
   UnitProcess unit;
-  ASSERT_TRUE(unit.Start({"--state", "32"}));
+  ASSERT_TRUE(unit.Start(VELMORA_UNITSIM_PROGRAM, {"--state", "32"}));
   EXPECT_EQ(RunScan({"-o", "x"}, &output, &errors), 1);
   EXPECT_NE(errors.find("the unit is not idle (state 32: scanning); use --wait"), std::string::npos) << errors;
 }

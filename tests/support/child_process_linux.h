@@ -1,20 +1,17 @@
-// velmora-unitsim (or any of the kit's programs) as a child process of a
-// test, with pipes to its standard input and output; and a private
-// runtime folder for the still-image stand-in, so a test reaches only the
-// unit it started. Linux only.
+// A program of the kit as a child process of a test, with pipes to its
+// standard input, output and error. Linux only.
 #pragma once
 
 #include <csignal>
-#include <cstdlib>
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace acquisition_test {
+namespace velmora_test {
 
 class ChildProcess {
  public:
@@ -100,37 +97,4 @@ class ChildProcess {
   int errorsOfChild_ = -1;
 };
 
-// velmora-unitsim, started and told to quit at the end.
-class UnitProcess {
- public:
-  bool Start(const std::vector<std::string>& arguments) {
-    return child_.Start(VELMORA_UNITSIM_PROGRAM, arguments) &&
-           child_.ReadLine().find(" ready at ") != std::string::npos;
-  }
-  std::string Command(const std::string& command) { return child_.Command(command); }
-  ~UnitProcess() { child_.Command("quit"); }
-
- private:
-  ChildProcess child_;
-};
-
-// XDG_RUNTIME_DIR pointed at a fresh folder of this process for its
-// lifetime; children inherit it.
-class PrivateRuntimeFolder {
- public:
-  PrivateRuntimeFolder() {
-    char pattern[] = "/tmp/velmora-acq-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path_ = pattern;
-    setenv("XDG_RUNTIME_DIR", path_.c_str(), 1);
-  }
-  ~PrivateRuntimeFolder() {
-    const std::string command = "rm -rf '" + path_ + "'";
-    if (!path_.empty()) std::system(command.c_str());
-  }
-  bool Ready() const { return !path_.empty(); }
-
- private:
-  std::string path_;
-};
-
-}  // namespace acquisition_test
+}  // namespace velmora_test
