@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/file_names.h"
+
 namespace device {
 namespace {
 
@@ -63,15 +65,6 @@ bool WriteHeadersAndRows(std::FILE* file, const BitmapImage& picture) {
   return true;
 }
 
-// Whether a name can already be opened: a file the caller had (or a device
-// node, a link) is never removed, only a file this writer created.
-bool FileExists(const char* fileName) {
-  std::FILE* probe = std::fopen(fileName, "rb");
-  if (probe == nullptr) return false;
-  std::fclose(probe);
-  return true;
-}
-
 }  // namespace
 
 int WritePictureBmp(const BitmapImage& picture, const char* fileName) {
@@ -79,7 +72,9 @@ int WritePictureBmp(const BitmapImage& picture, const char* fileName) {
       (picture.height > 0 && picture.pixels == nullptr)) {
     return 0;
   }
-  const bool existedBefore = FileExists(fileName);
+  // A file the caller had (or a device node, a link) is never removed, only
+  // a file this writer created.
+  const bool existedBefore = platform::NameExists(fileName);
   std::FILE* file = std::fopen(fileName, "wb");
   if (file == nullptr) return 0;
   const bool written = WriteHeadersAndRows(file, picture);
