@@ -13,7 +13,7 @@
 #include "picture_file_check.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
-#include "unit_process.h"
+#include "unit_process_linux.h"
 
 namespace {
 
@@ -26,7 +26,9 @@ struct DeviceLibrary {
 TEST(UnitsimProcessFaultsTest, FaultyReadsFailCleanlyAndTheNextReadSucceeds) {
   reliability::ScratchFolder folder;
   ASSERT_TRUE(folder.Ready());
-  reliability::UnitProcess unit;
+  velmora_test::PrivateRuntimeFolder runtime;
+  ASSERT_TRUE(runtime.Ready());
+  velmora_test::UnitProcess unit;
   ASSERT_TRUE(unit.Start(VELMORA_UNITSIM_PROGRAM, {"--device", "0", "--sides", "2"}));
 
   platform::LibraryHandle library = platform::LoadLibraryByName("VelmoraDll.dll");
