@@ -103,23 +103,23 @@ void TakeScribbles(fuzzing::FuzzInput& in, Picture* picture) {
 // unit's levels and print.
 void TakeCardShaped(fuzzing::FuzzInput& in, Picture* picture) {
   static const int kDepths[] = {8, 24, 1};
-  synthscan::SyntheticScanSpec spec;
-  spec.bitCount = kDepths[in.TakeU8() % 3];
-  spec.width = 48 + static_cast<int>((in.TakeU16() + 252) % 453);   // 48 to 500
-  spec.height = 48 + static_cast<int>((in.TakeU16() + 152) % 353);  // 48 to 400
-  spec.cardWidth = spec.width * (0.3 + 0.65 * ((in.TakeU8() + 200) % 256) / 255.0);
-  spec.cardHeight = spec.height * (0.3 + 0.65 * ((in.TakeU8() + 200) % 256) / 255.0);
-  spec.angleDegrees = static_cast<int16_t>(in.TakeU16()) % 4500 / 100.0;  // within +-45 degrees
-  spec.centerX = (spec.width - 1) / 2.0 + static_cast<int8_t>(in.TakeU8()) * spec.width / 1024.0;
-  spec.centerY = (spec.height - 1) / 2.0 + static_cast<int8_t>(in.TakeU8()) * spec.height / 1024.0;
-  spec.seed = in.TakeU8();
-  spec.backgroundLevel = (in.TakeU8() + 40) % 110;
-  spec.backgroundNoise = (in.TakeU8() + 12) % 32;
-  spec.cardLevel = 110 + (in.TakeU8() + 105) % 146;
-  spec.cardTexture = (in.TakeU8() + 18) % 40;
-  spec.withPrint = !in.TakeBool();
-  spec.printLevel = (in.TakeU8() + 70) % 256;
-  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(spec);
+  synthscan::SyntheticScanSpec recipe;
+  recipe.bitCount = kDepths[in.TakeU8() % 3];
+  recipe.width = 48 + static_cast<int>((in.TakeU16() + 252) % 453);   // 48 to 500
+  recipe.height = 48 + static_cast<int>((in.TakeU16() + 152) % 353);  // 48 to 400
+  recipe.cardWidth = recipe.width * (0.3 + 0.65 * ((in.TakeU8() + 200) % 256) / 255.0);
+  recipe.cardHeight = recipe.height * (0.3 + 0.65 * ((in.TakeU8() + 200) % 256) / 255.0);
+  recipe.angleDegrees = static_cast<int16_t>(in.TakeU16()) % 4500 / 100.0;  // within +-45 degrees
+  recipe.centerX = (recipe.width - 1) / 2.0 + static_cast<int8_t>(in.TakeU8()) * recipe.width / 1024.0;
+  recipe.centerY = (recipe.height - 1) / 2.0 + static_cast<int8_t>(in.TakeU8()) * recipe.height / 1024.0;
+  recipe.seed = in.TakeU8();
+  recipe.backgroundLevel = (in.TakeU8() + 40) % 110;
+  recipe.backgroundNoise = (in.TakeU8() + 12) % 32;
+  recipe.cardLevel = 110 + (in.TakeU8() + 105) % 146;
+  recipe.cardTexture = (in.TakeU8() + 18) % 40;
+  recipe.withPrint = !in.TakeBool();
+  recipe.printLevel = (in.TakeU8() + 70) % 256;
+  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
   picture->width = scan.width;
   picture->height = scan.height;
   picture->bitCount = scan.bitCount;

@@ -68,11 +68,11 @@ mkdir -p "$build/logs"
 run_target() {  # run_target NAME
   local name=$1
   local corpus=$build/corpus/$name artifacts=$build/artifacts/$name
-  mkdir -p "$corpus" "$artifacts" "$build/work/$name"
+  mkdir -p "$corpus" "$artifacts" "$build/scratch/$name"
   local dict=()
   [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="$root/fuzz/dictionaries/$name.dict")
   # The target runs in a scratch folder of its own: some write files.
-  (cd "$build/work/$name" &&
+  (cd "$build/scratch/$name" &&
     "$root/$build/bin/${name}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/$artifacts/" "${dict[@]}" \
       "$root/$corpus" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1

@@ -192,11 +192,11 @@ TEST_F(ScanEndToEndTest, OneSide) {
   ASSERT_EQ(Read("front", &pictureMode), 1);
   EXPECT_EQ(pictureMode, 1);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>({"front.bmp"}));
-  unitsim::SyntheticCardSpec spec;
-  spec.sides = 1;
-  spec.seed = 7;
-  spec.angleDegrees = -4;
-  ExpectStoredSide("front.bmp", unitsim::MakeSyntheticCard(spec).sides[0], kCardWidth, kCardHeight);
+  unitsim::SyntheticCardSpec recipe;
+  recipe.sides = 1;
+  recipe.seed = 7;
+  recipe.angleDegrees = -4;
+  ExpectStoredSide("front.bmp", unitsim::MakeSyntheticCard(recipe).sides[0], kCardWidth, kCardHeight);
 }
 
 TEST_F(ScanEndToEndTest, SideCodesOfTheUnit) {

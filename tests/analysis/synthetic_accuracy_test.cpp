@@ -109,12 +109,12 @@ double SkewErrorDegrees(double skewRadians, double truthDegrees) {
 class SyntheticAccuracyTest : public AnalysisTest {
  protected:
   // Analyses one scan and checks it against the tolerances.
-  void Measure(const synthscan::SyntheticScanSpec& spec, Errors* worst) {
-    synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(spec);
+  void Measure(const synthscan::SyntheticScanSpec& recipe, Errors* worst) {
+    synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
     BitmapImage picture = synthscan::ImageOf(scan);
-    std::string what = "bits " + std::to_string(spec.bitCount) + " angle " +
-                       std::to_string(spec.angleDegrees) + " width " +
-                       std::to_string(spec.width);
+    std::string what = "bits " + std::to_string(recipe.bitCount) + " angle " +
+                       std::to_string(recipe.angleDegrees) + " width " +
+                       std::to_string(recipe.width);
     int stages = RunStages(picture);
     ASSERT_EQ(stages, 4) << what;
     Errors e;
@@ -143,9 +143,9 @@ TEST_F(SyntheticAccuracyTest, CardsTurnedUpToTenDegreesInEveryDepth) {
   for (int bits : {8, 24, 1}) {
     Errors worst;
     for (int tenths = -100; tenths <= 100; tenths += 5) {
-      synthscan::SyntheticScanSpec spec = synthscan::CenteredCardSpec(
+      synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(
           1300, 900, bits, 1100, 700, tenths / 10.0, static_cast<uint32_t>(500 + tenths));
-      Measure(spec, &worst);
+      Measure(recipe, &worst);
     }
     Print((std::to_string(bits) + " bit, 1100 x 700 card").c_str(), worst);
   }
@@ -160,13 +160,13 @@ TEST_F(SyntheticAccuracyTest, TwiceTheSizeAtTheBenchmarkAngles) {
 }
 
 TEST_F(SyntheticAccuracyTest, OffCentreCardOnAPlainSurface) {
-  synthscan::SyntheticScanSpec spec = synthscan::CenteredCardSpec(1300, 900, 8, 1000, 640, -4.0);
-  spec.centerX = 560.0;
-  spec.centerY = 470.0;
-  spec.withPrint = false;
-  spec.cardTexture = 0;
+  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(1300, 900, 8, 1000, 640, -4.0);
+  recipe.centerX = 560.0;
+  recipe.centerY = 470.0;
+  recipe.withPrint = false;
+  recipe.cardTexture = 0;
   Errors worst;
-  Measure(spec, &worst);
+  Measure(recipe, &worst);
   EXPECT_NEAR(analysisState.geometry.sideLength2, 1000, 3);
 }
 

@@ -17,12 +17,12 @@ uint32_t Fingerprint(const std::vector<uint8_t>& bytes) {
 
 TEST(SyntheticScanTest, UprightCardCoversItsPixelsWhole) {
   // 600 x 300 centred on (350, 250): columns 50..650 and rows 100..400.
-  synthscan::SyntheticScanSpec spec = synthscan::CenteredCardSpec(700, 500, 8, 600, 300, 0.0);
-  spec.centerX = 350;
-  spec.centerY = 250;
-  spec.withPrint = false;
-  spec.cardTexture = 0;
-  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(spec);
+  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(700, 500, 8, 600, 300, 0.0);
+  recipe.centerX = 350;
+  recipe.centerY = 250;
+  recipe.withPrint = false;
+  recipe.cardTexture = 0;
+  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
   ASSERT_EQ(scan.stride, 700);
   auto at = [&](int x, int y) { return scan.pixels[static_cast<size_t>(y) * scan.stride + x]; };
   EXPECT_GE(at(50, 100), 212);
@@ -74,11 +74,11 @@ TEST(SyntheticScanTest, OwnSineAndCosineAgreeWithTheLibrary) {
 }
 
 TEST(SyntheticScanTest, UnsupportedRequestsGiveAnEmptyScan) {
-  synthscan::SyntheticScanSpec spec = synthscan::CenteredCardSpec(40, 30, 32, 20, 10, 0.0);
-  EXPECT_TRUE(synthscan::MakeSyntheticScan(spec).pixels.empty());
-  spec.bitCount = 8;
-  spec.height = 0;
-  EXPECT_TRUE(synthscan::MakeSyntheticScan(spec).pixels.empty());
+  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(40, 30, 32, 20, 10, 0.0);
+  EXPECT_TRUE(synthscan::MakeSyntheticScan(recipe).pixels.empty());
+  recipe.bitCount = 8;
+  recipe.height = 0;
+  EXPECT_TRUE(synthscan::MakeSyntheticScan(recipe).pixels.empty());
   EXPECT_EQ(synthscan::ScanStride(33, 1), 8);
   EXPECT_EQ(synthscan::ScanStride(5, 24), 16);
 }

@@ -63,17 +63,17 @@ struct Worst {
 
 std::map<std::string, Worst> worstByMethod;
 
-void Measure(const synthscan::SyntheticScanSpec& spec, int mode, const std::string& method) {
-  CallerPicture scan = FromSpec(spec);
+void Measure(const synthscan::SyntheticScanSpec& recipe, int mode, const std::string& method) {
+  CallerPicture scan = FromSpec(recipe);
   int width = scan.width, height = scan.height;
-  const std::string what = method + " " + std::to_string(spec.bitCount) + "-bit " +
-                           std::to_string(spec.width) + "x" + std::to_string(spec.height) +
-                           " at " + std::to_string(spec.angleDegrees);
-  ASSERT_EQ(cardimage::RunCarvell(scan.pixels.data(), &width, &height, spec.bitCount, mode), 1) << what;
+  const std::string what = method + " " + std::to_string(recipe.bitCount) + "-bit " +
+                           std::to_string(recipe.width) + "x" + std::to_string(recipe.height) +
+                           " at " + std::to_string(recipe.angleDegrees);
+  ASSERT_EQ(cardimage::RunCarvell(scan.pixels.data(), &width, &height, recipe.bitCount, mode), 1) << what;
 
   // The side nearer to vertical at the leftmost corner is the card's
   // height; the band keeps the orientation, otherwise the sides exchange.
-  const int side1 = static_cast<int>(spec.cardHeight), side2 = static_cast<int>(spec.cardWidth);
+  const int side1 = static_cast<int>(recipe.cardHeight), side2 = static_cast<int>(recipe.cardWidth);
   const bool band = side1 >= cardimage::kBandSide1Min && side1 <= cardimage::kBandSide1Max &&
                     side2 >= cardimage::kBandSide2Min && side2 <= cardimage::kBandSide2Max;
   const int expectedWidth = band ? side2 : side1;
@@ -81,13 +81,13 @@ void Measure(const synthscan::SyntheticScanSpec& spec, int mode, const std::stri
   const int sizeError = std::max(abs(width - expectedWidth), abs(height - expectedHeight));
   EXPECT_LE(sizeError, kSizeTolerance) << what << ": " << width << " x " << height;
 
-  const Picture result = {scan.pixels.data(), width, height, spec.bitCount, StrideOf(width, spec.bitCount)};
+  const Picture result = {scan.pixels.data(), width, height, recipe.bitCount, StrideOf(width, recipe.bitCount)};
   const int margins[4] = {FillMargin(result, true, false), FillMargin(result, true, true),
                           FillMargin(result, false, false), FillMargin(result, false, true)};
   const int margin = *std::max_element(margins, margins + 4);
   EXPECT_LE(margin, kMarginTolerance) << what << ": margins top " << margins[0] << " bottom "
                                       << margins[1] << " left " << margins[2] << " right " << margins[3];
-  Worst& worst = worstByMethod[method + " " + std::to_string(spec.bitCount) + "-bit"];
+  Worst& worst = worstByMethod[method + " " + std::to_string(recipe.bitCount) + "-bit"];
   worst.sizeError = std::max(worst.sizeError, sizeError);
   worst.margin = std::max(worst.margin, margin);
   ++worst.runs;

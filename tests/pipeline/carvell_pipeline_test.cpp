@@ -66,11 +66,11 @@ TEST_F(CarvellPipelineTest, SuccessPutsTheResultAtTheStartOfTheBuffer) {
 
 // A dim card (level 140) is found with threshold 120 but not with 160.
 TEST_F(CarvellPipelineTest, ThresholdCarriesOverToCarvellEx) {
-  synthscan::SyntheticScanSpec spec = synthscan::CenteredCardSpec(640, 480, 8, 500, 320, 2.0, 5);
-  spec.cardLevel = 140;
-  spec.cardTexture = 6;
-  spec.withPrint = false;
-  const CallerPicture dim = FromSpec(spec);
+  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(640, 480, 8, 500, 320, 2.0, 5);
+  recipe.cardLevel = 140;
+  recipe.cardTexture = 6;
+  recipe.withPrint = false;
+  const CallerPicture dim = FromSpec(recipe);
   auto run = [&](bool withThreshold, int threshold) {
     std::vector<uint8_t> buffer = dim.pixels;
     int width = dim.width, height = dim.height;

@@ -24,8 +24,8 @@ struct CallerPicture {
   synthscan::ScanTruth truth{};
 };
 
-inline CallerPicture FromSpec(const synthscan::SyntheticScanSpec& spec) {
-  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(spec);
+inline CallerPicture FromSpec(const synthscan::SyntheticScanSpec& recipe) {
+  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
   CallerPicture picture;
   picture.pixels = scan.pixels;
   picture.width = scan.width;

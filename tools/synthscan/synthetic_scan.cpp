@@ -136,26 +136,26 @@ int ScanStride(int width, int bitCount) {
 
 SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth,
                                    double cardHeight, double angleDegrees, uint32_t seed) {
-  SyntheticScanSpec spec;
-  spec.width = width;
-  spec.height = height;
-  spec.bitCount = bitCount;
-  spec.cardWidth = cardWidth;
-  spec.cardHeight = cardHeight;
-  spec.angleDegrees = angleDegrees;
-  spec.centerX = (width - 1) / 2.0;
-  spec.centerY = (height - 1) / 2.0;
-  spec.seed = seed;
-  return spec;
+  SyntheticScanSpec recipe;
+  recipe.width = width;
+  recipe.height = height;
+  recipe.bitCount = bitCount;
+  recipe.cardWidth = cardWidth;
+  recipe.cardHeight = cardHeight;
+  recipe.angleDegrees = angleDegrees;
+  recipe.centerX = (width - 1) / 2.0;
+  recipe.centerY = (height - 1) / 2.0;
+  recipe.seed = seed;
+  return recipe;
 }
 
-SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& spec) {
+SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& recipe) {
   SyntheticScan scan;
   double sine = 0.0;
   double cosine = 1.0;
-  SineCosineDegrees(spec.angleDegrees, &sine, &cosine);
-  double halfW = spec.cardWidth / 2.0;
-  double halfH = spec.cardHeight / 2.0;
+  SineCosineDegrees(recipe.angleDegrees, &sine, &cosine);
+  double halfW = recipe.cardWidth / 2.0;
+  double halfH = recipe.cardHeight / 2.0;
   // The outline lies half a pixel beyond the outermost pixel centres.
   double outlineHalfW = halfW + 0.5;
   double outlineHalfH = halfH + 0.5;
@@ -165,49 +165,49 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& spec) {
   const double cornerP[4] = {-halfW, halfW, halfW, -halfW};
   const double cornerQ[4] = {-halfH, -halfH, halfH, halfH};
   for (int k = 0; k < 4; ++k) {
-    scan.truth.corners[k].x = spec.centerX + (cornerP[k] * cosine + cornerQ[k] * sine);
-    scan.truth.corners[k].y = spec.centerY + (cornerQ[k] * cosine - cornerP[k] * sine);
+    scan.truth.corners[k].x = recipe.centerX + (cornerP[k] * cosine + cornerQ[k] * sine);
+    scan.truth.corners[k].y = recipe.centerY + (cornerQ[k] * cosine - cornerP[k] * sine);
   }
-  scan.truth.center.x = spec.centerX;
-  scan.truth.center.y = spec.centerY;
-  scan.truth.cardWidth = spec.cardWidth;
-  scan.truth.cardHeight = spec.cardHeight;
-  scan.truth.angleDegrees = spec.angleDegrees;
-  scan.truth.skewDegrees = spec.angleDegrees - 360.0 * floor(spec.angleDegrees / 360.0);
+  scan.truth.center.x = recipe.centerX;
+  scan.truth.center.y = recipe.centerY;
+  scan.truth.cardWidth = recipe.cardWidth;
+  scan.truth.cardHeight = recipe.cardHeight;
+  scan.truth.angleDegrees = recipe.angleDegrees;
+  scan.truth.skewDegrees = recipe.angleDegrees - 360.0 * floor(recipe.angleDegrees / 360.0);
 
-  int stride = ScanStride(spec.width, spec.bitCount);
-  if (stride == 0 || spec.width <= 0 || spec.height <= 0) return scan;
-  scan.width = spec.width;
-  scan.height = spec.height;
-  scan.bitCount = spec.bitCount;
+  int stride = ScanStride(recipe.width, recipe.bitCount);
+  if (stride == 0 || recipe.width <= 0 || recipe.height <= 0) return scan;
+  scan.width = recipe.width;
+  scan.height = recipe.height;
+  scan.bitCount = recipe.bitCount;
   scan.stride = stride;
-  scan.pixels.assign(static_cast<size_t>(stride) * static_cast<size_t>(spec.height), 0);
+  scan.pixels.assign(static_cast<size_t>(stride) * static_cast<size_t>(recipe.height), 0);
 
-  NoiseSource noise = SeedNoise(spec.seed);
-  for (int y = 0; y < spec.height; ++y) {
+  NoiseSource noise = SeedNoise(recipe.seed);
+  for (int y = 0; y < recipe.height; ++y) {
     uint8_t* row = scan.pixels.data() + static_cast<size_t>(y) * stride;
-    double dy = y - spec.centerY;
-    for (int x = 0; x < spec.width; ++x) {
+    double dy = y - recipe.centerY;
+    for (int x = 0; x < recipe.width; ++x) {
       uint32_t r = NextNoise(noise);
-      double dx = x - spec.centerX;
+      double dx = x - recipe.centerX;
       // Card-local coordinates: the inverse turn.
       double p = dx * cosine - dy * sine;
       double q = dx * sine + dy * cosine;
-      double background = spec.backgroundLevel + NoiseValue(r, spec.backgroundNoise);
+      double background = recipe.backgroundLevel + NoiseValue(r, recipe.backgroundNoise);
       double grey = background;
       double cover = BoxCoverage(p, q, outlineHalfW, outlineHalfH);
       if (cover > 0.0) {
         double texture = (TriangleWave(p / 41.0) + TriangleWave(q / 29.0)) / 2.0;
         double surface =
-            spec.cardLevel + spec.cardTexture * texture + NoiseValue(r >> 16, 3);
-        if (spec.withPrint) {
-          double ink = PrintCoverage(p, q, spec.cardWidth, spec.cardHeight);
-          surface = surface * (1.0 - ink) + spec.printLevel * ink;
+            recipe.cardLevel + recipe.cardTexture * texture + NoiseValue(r >> 16, 3);
+        if (recipe.withPrint) {
+          double ink = PrintCoverage(p, q, recipe.cardWidth, recipe.cardHeight);
+          surface = surface * (1.0 - ink) + recipe.printLevel * ink;
         }
         grey = background + cover * (surface - background);
       }
       int level = RoundToByte(grey);
-      switch (spec.bitCount) {
+      switch (recipe.bitCount) {
         case 8:
           row[x] = static_cast<uint8_t>(level);
           break;

@@ -87,7 +87,7 @@ int ScanStride(int width, int bitCount);
 // Draws the scan that the SyntheticScanSpec describes. An unsupported
 // bitCount, or a size of 0 or less, gives a scan with no pixels (width and
 // height 0).
-SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& spec);
+SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& recipe);
 
 // A SyntheticScanSpec for a card of the given size centred in a picture
 // of the given size, turned by angleDegrees.

@@ -24,40 +24,40 @@ int Usage() {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage();
   const char* out = argv[1];
-  synthscan::SyntheticScanSpec spec;
+  synthscan::SyntheticScanSpec recipe;
   bool centred = true;
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];
     bool two = i + 2 < argc;
     bool one = i + 1 < argc;
     if (strcmp(a, "--size") == 0 && two) {
-      spec.width = atoi(argv[++i]);
-      spec.height = atoi(argv[++i]);
+      recipe.width = atoi(argv[++i]);
+      recipe.height = atoi(argv[++i]);
     } else if (strcmp(a, "--card") == 0 && two) {
-      spec.cardWidth = atof(argv[++i]);
-      spec.cardHeight = atof(argv[++i]);
+      recipe.cardWidth = atof(argv[++i]);
+      recipe.cardHeight = atof(argv[++i]);
     } else if (strcmp(a, "--center") == 0 && two) {
-      spec.centerX = atof(argv[++i]);
-      spec.centerY = atof(argv[++i]);
+      recipe.centerX = atof(argv[++i]);
+      recipe.centerY = atof(argv[++i]);
       centred = false;
     } else if (strcmp(a, "--angle") == 0 && one) {
-      spec.angleDegrees = atof(argv[++i]);
+      recipe.angleDegrees = atof(argv[++i]);
     } else if (strcmp(a, "--bits") == 0 && one) {
-      spec.bitCount = atoi(argv[++i]);
+      recipe.bitCount = atoi(argv[++i]);
     } else if (strcmp(a, "--seed") == 0 && one) {
-      spec.seed = static_cast<uint32_t>(strtoul(argv[++i], nullptr, 10));
+      recipe.seed = static_cast<uint32_t>(strtoul(argv[++i], nullptr, 10));
     } else if (strcmp(a, "--plain") == 0) {
-      spec.withPrint = false;
-      spec.cardTexture = 0;
+      recipe.withPrint = false;
+      recipe.cardTexture = 0;
     } else {
       return Usage();
     }
   }
   if (centred) {
-    spec.centerX = (spec.width - 1) / 2.0;
-    spec.centerY = (spec.height - 1) / 2.0;
+    recipe.centerX = (recipe.width - 1) / 2.0;
+    recipe.centerY = (recipe.height - 1) / 2.0;
   }
-  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(spec);
+  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
   if (scan.pixels.empty()) {
     fprintf(stderr, "velmora-synthscan: nothing to draw (size or depth)\n");
     return 1;

@@ -32,8 +32,8 @@ bool ParseAngle(const std::string& text, double* value) {
   return true;
 }
 
-// Reads the words "sides N", "seed N", "angle DEG" into spec.
-bool ParseSyntheticWords(std::istringstream& words, SyntheticCardSpec* spec, std::string* why) {
+// Reads the words "sides N", "seed N", "angle DEG" into recipe.
+bool ParseSyntheticWords(std::istringstream& words, SyntheticCardSpec* recipe, std::string* why) {
   std::string key, value;
   while (words >> key) {
     if (key == "synthetic") continue;
@@ -43,10 +43,10 @@ bool ParseSyntheticWords(std::istringstream& words, SyntheticCardSpec* spec, std
     }
     long number = 0;
     if (key == "sides" && ParseInteger(value, 1, 2, &number)) {
-      spec->sides = static_cast<int>(number);
+      recipe->sides = static_cast<int>(number);
     } else if (key == "seed" && ParseInteger(value, 0, 0x7FFFFFFF, &number)) {
-      spec->seed = static_cast<std::uint32_t>(number);
-    } else if (key == "angle" && ParseAngle(value, &spec->angleDegrees)) {
+      recipe->seed = static_cast<std::uint32_t>(number);
+    } else if (key == "angle" && ParseAngle(value, &recipe->angleDegrees)) {
     } else {
       *why = "bad " + key + " '" + value + "' (sides 1|2, seed N, angle -45..45)";
       return false;
@@ -163,10 +163,10 @@ bool ApplyCardCommand(const std::string& line, CardReader& reader, UnitPanel& pa
       if (files.size() > kMaxPictureFiles) return Answer(reply, "error: insert takes one or two picture files");
       if (!LoadCard(files, &card, &error)) return Answer(reply, "error: " + error);
     } else {
-      SyntheticCardSpec spec;
+      SyntheticCardSpec recipe;
       std::string why;
-      if (!ParseSyntheticWords(words, &spec, &why)) return Answer(reply, "error: " + why);
-      card = MakeSyntheticCard(spec);
+      if (!ParseSyntheticWords(words, &recipe, &why)) return Answer(reply, "error: " + why);
+      card = MakeSyntheticCard(recipe);
     }
     const std::string description = DescribeCard(card);
     reader.InsertCard(std::move(card), panel);

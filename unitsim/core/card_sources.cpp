@@ -126,15 +126,15 @@ bool DecodePng(const std::string& path, GreyPicture* picture, std::string* error
 
 }  // namespace
 
-HeldCard MakeSyntheticCard(const SyntheticCardSpec& spec) {
+HeldCard MakeSyntheticCard(const SyntheticCardSpec& recipe) {
   HeldCard card;
-  card.sideCode = spec.sides == 1 ? 1 : 2;
-  const double cardWidth = spec.width * kCardWidthFraction;
+  card.sideCode = recipe.sides == 1 ? 1 : 2;
+  const double cardWidth = recipe.width * kCardWidthFraction;
   const double cardHeight = cardWidth / kIdOneAspect;
-  for (int side = 0; side < (spec.sides == 1 ? 1 : 2); ++side) {
-    const double angle = side == 0 ? spec.angleDegrees : -spec.angleDegrees;
+  for (int side = 0; side < (recipe.sides == 1 ? 1 : 2); ++side) {
+    const double angle = side == 0 ? recipe.angleDegrees : -recipe.angleDegrees;
     const synthscan::SyntheticScanSpec scanSpec = synthscan::CenteredCardSpec(
-        spec.width, spec.height, 8, cardWidth, cardHeight, angle, spec.seed + side);
+        recipe.width, recipe.height, 8, cardWidth, cardHeight, angle, recipe.seed + side);
     GreyPicture picture = FromScan(synthscan::MakeSyntheticScan(scanSpec));
     // The unit takes the card in head first: its scan shows the card
     // upside down, which the card image library's half turn undoes.

@@ -25,7 +25,7 @@ struct SyntheticCardSpec {
 };
 
 // Side code 1 for one side, 2 for two.
-HeldCard MakeSyntheticCard(const SyntheticCardSpec& spec);
+HeldCard MakeSyntheticCard(const SyntheticCardSpec& recipe);
 
 // False, with the reason in *error, when the file cannot be read, is no
 // supported picture, or is larger than a picture reply can describe.
