@@ -5,10 +5,10 @@
 //   bottom = [10 - px][p01] + [px][p11]
 //   value  = [10 - py][top] + [py][bottom]
 // A run is done in three loops: the neighbourhoods are gathered into
-// arrays (each pair p00 p10 and p01 p11 as one 16-bit word), the blend
-// runs over those arrays with the table's entries computed (TenthShare),
-// which the compiler vectorises, and each pixel is written: its value on
-// the card, the fill colour elsewhere.
+// arrays, one plane a channel (each pair p00 p10 and p01 p11 as one 16-bit
+// word), the blend runs over those arrays with the table's entries
+// computed (TenthShare), which the compiler vectorises, and each pixel is
+// written: its value on the card, the fill colour elsewhere.
 #pragma once
 
 #include <stddef.h>
@@ -27,38 +27,35 @@ struct BilinearSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = true;
 
-  // One lane a channel of each point. For 24 bits the point's phases are
-  // repeated in its three lanes, so that the blend is one flat loop over
-  // lanes for both depths.
+  // One lane a point in each channel's plane: for 24 bits the blues, the
+  // greens and the reds of a run lie in three planes one after another,
+  // so that every point's phases are read once for its three channels.
   static size_t LaneEntries(int runLength) {
-    return (static_cast<size_t>(runLength) * kBytesPerPixel + 31) / 32 * 32;
+    return (static_cast<size_t>(runLength) + 31) / 32 * 32;
   }
-  // upper, lower, value; for 24 bits also the lanes' phases.
-  static const int kLaneArrays = kBytesPerPixel == 1 ? 3 : 5;
+  // upper, lower, value, each one plane a channel.
+  static const int kLaneArrays = 3 * kBytesPerPixel;
   static size_t ScratchBytes(int runLength) {
     return kLaneArrays * LaneEntries(runLength) * sizeof(uint16_t);
   }
 
   const unsigned char* base;  // the border copy
   size_t stride;
+  size_t plane;  // lanes from one channel's plane to the next
   unsigned char fill[kBytesPerPixel];
   uint16_t* upper;  // p00 | p10 << 8 of each lane
   uint16_t* lower;  // p01 | p11 << 8
   uint16_t* value;  // the blend
-  int16_t* lanePhaseX;  // 24 bits only
-  int16_t* lanePhaseY;
 
   // scratch: ScratchBytes(runLength) bytes.
   BilinearSampler(const BitmapImage& bordered, const unsigned char* fillColor, void* scratch,
                   int runLength)
-      : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)) {
-    const size_t entries = LaneEntries(runLength);
+      : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)),
+        plane(LaneEntries(runLength)) {
     uint16_t* next = static_cast<uint16_t*>(scratch);
     upper = next;
-    lower = next + entries;
-    value = next + 2 * entries;
-    lanePhaseX = kLaneArrays > 3 ? reinterpret_cast<int16_t*>(next + 3 * entries) : nullptr;
-    lanePhaseY = kLaneArrays > 3 ? reinterpret_cast<int16_t*>(next + 4 * entries) : nullptr;
+    lower = next + kBytesPerPixel * plane;
+    value = next + 2 * kBytesPerPixel * plane;
     for (int channel = 0; channel < kBytesPerPixel; ++channel) fill[channel] = fillColor[channel];
   }
 
@@ -79,23 +76,25 @@ struct BilinearSampler {
     return static_cast<uint16_t>(p[0] | (p[kBytesPerPixel] << 8));
   }
 
-  // value[lane] = the blend of the lane's two pairs with its phases.
-  template <typename Phase>
+  // value[lane] = the blend of the lane's two pairs with its phases, in
+  // each channel's plane; the weights of a lane serve all its channels.
   static VELMORA_INLINE void Blend(const uint16_t* __restrict upper, const uint16_t* __restrict lower,
-                                   const Phase* __restrict phaseX, const Phase* __restrict phaseY,
-                                   int lanes, uint16_t* __restrict value) {
+                                   const int32_t* __restrict phaseX, const int32_t* __restrict phaseY,
+                                   int lanes, size_t plane, uint16_t* __restrict value) {
     for (int lane = 0; lane < lanes; ++lane) {
       const int16_t px = static_cast<int16_t>(phaseX[lane]);
       const int16_t py = static_cast<int16_t>(phaseY[lane]);
       const int16_t qx = static_cast<int16_t>(kTenths - px);
       const int16_t qy = static_cast<int16_t>(kTenths - py);
-      const uint16_t up = upper[lane];
-      const uint16_t low = lower[lane];
-      const int16_t top = static_cast<int16_t>(TenthShare(qx, static_cast<int16_t>(up & 0xFF)) +
-                                               TenthShare(px, static_cast<int16_t>(up >> 8)));
-      const int16_t bottom = static_cast<int16_t>(TenthShare(qx, static_cast<int16_t>(low & 0xFF)) +
-                                                  TenthShare(px, static_cast<int16_t>(low >> 8)));
-      value[lane] = static_cast<uint16_t>(TenthShare(qy, top) + TenthShare(py, bottom));
+      for (int channel = 0; channel < kBytesPerPixel; ++channel) {
+        const uint16_t up = upper[channel * plane + lane];
+        const uint16_t low = lower[channel * plane + lane];
+        const int16_t top = static_cast<int16_t>(TenthShare(qx, static_cast<int16_t>(up & 0xFF)) +
+                                                 TenthShare(px, static_cast<int16_t>(up >> 8)));
+        const int16_t bottom = static_cast<int16_t>(TenthShare(qx, static_cast<int16_t>(low & 0xFF)) +
+                                                    TenthShare(px, static_cast<int16_t>(low >> 8)));
+        value[channel * plane + lane] = static_cast<uint16_t>(TenthShare(qy, top) + TenthShare(py, bottom));
+      }
     }
   }
 
@@ -105,14 +104,16 @@ struct BilinearSampler {
     const int32_t* __restrict offset = points.offset + first;
     const int32_t* __restrict onCard = points.onCard + first;
     unsigned char* __restrict out = row + x0 * kBytesPerPixel;
+    uint16_t* __restrict ups = upper;
+    uint16_t* __restrict lows = lower;
     if (kBytesPerPixel == 1) {
 #pragma GCC unroll 4
       for (int k = 0; k < count; ++k) {
         const unsigned char* p = base + offset[k];
-        upper[k] = Pair(p);
-        lower[k] = Pair(p + stride);
+        ups[k] = Pair(p);
+        lows[k] = Pair(p + stride);
       }
-      Blend(upper, lower, points.phaseX + first, points.phaseY + first, count, value);
+      Blend(ups, lows, points.phaseX + first, points.phaseY + first, count, plane, value);
       const uint16_t* __restrict blended = value;
       const int32_t background = fill[0];
       for (int k = 0; k < count; ++k) {
@@ -121,30 +122,35 @@ struct BilinearSampler {
       }
       return;
     }
-    // 24 bits: the lanes of a point hold its blue, green and red.
-    const int32_t* __restrict phaseX = points.phaseX + first;
-    const int32_t* __restrict phaseY = points.phaseY + first;
+    // 24 bits: blue, green and red of a point in the three planes.
+    const unsigned char* const from = base;
+    const size_t below = stride;
+    const size_t g = plane;
+    const size_t r = 2 * plane;
     for (int k = 0; k < count; ++k) {
       // The two pixels of a row in one word: b0 g0 r0 b1 g1 r1 in its low bytes.
-      const uint64_t top = EightBytes(base + offset[k]);
-      const uint64_t bottom = EightBytes(base + offset[k] + stride);
-      for (int channel = 0; channel < kBytesPerPixel; ++channel) {
-        const int lane = k * kBytesPerPixel + channel;
-        upper[lane] = static_cast<uint16_t>(((top >> (8 * channel)) & 0xFF) | ((top >> (8 * channel + 16)) & 0xFF00));
-        lower[lane] = static_cast<uint16_t>(((bottom >> (8 * channel)) & 0xFF) | ((bottom >> (8 * channel + 16)) & 0xFF00));
-        lanePhaseX[lane] = static_cast<int16_t>(phaseX[k]);
-        lanePhaseY[lane] = static_cast<int16_t>(phaseY[k]);
-      }
+      const uint64_t top = EightBytes(from + offset[k]);
+      const uint64_t bottom = EightBytes(from + offset[k] + below);
+      ups[k] = static_cast<uint16_t>((top & 0xFF) | ((top >> 16) & 0xFF00));
+      ups[g + k] = static_cast<uint16_t>(((top >> 8) & 0xFF) | ((top >> 24) & 0xFF00));
+      ups[r + k] = static_cast<uint16_t>(((top >> 16) & 0xFF) | ((top >> 32) & 0xFF00));
+      lows[k] = static_cast<uint16_t>((bottom & 0xFF) | ((bottom >> 16) & 0xFF00));
+      lows[g + k] = static_cast<uint16_t>(((bottom >> 8) & 0xFF) | ((bottom >> 24) & 0xFF00));
+      lows[r + k] = static_cast<uint16_t>(((bottom >> 16) & 0xFF) | ((bottom >> 32) & 0xFF00));
     }
-    Blend(upper, lower, lanePhaseX, lanePhaseY, count * kBytesPerPixel, value);
+    Blend(ups, lows, points.phaseX + first, points.phaseY + first, count, plane, value);
     const uint16_t* __restrict blended = value;
+    const uint32_t background = static_cast<uint32_t>(fill[0]) | (static_cast<uint32_t>(fill[1]) << 8) |
+                                (static_cast<uint32_t>(fill[2]) << 16);
     for (int k = 0; k < count; ++k) {
       unsigned char* pixel = out + kStep * k * kBytesPerPixel;
-      const int32_t keep = -onCard[k];  // all bits set on the card
-      for (int channel = 0; channel < kBytesPerPixel; ++channel) {
-        pixel[channel] = static_cast<unsigned char>((blended[k * kBytesPerPixel + channel] & keep) |
-                                                    (fill[channel] & ~keep));
-      }
+      const uint32_t keep = static_cast<uint32_t>(-onCard[k]);  // all bits set on the card
+      const uint32_t colour = static_cast<uint32_t>(blended[k]) | (static_cast<uint32_t>(blended[g + k]) << 8) |
+                              (static_cast<uint32_t>(blended[r + k]) << 16);
+      const uint32_t chosen = (colour & keep) | (background & ~keep);
+      pixel[0] = static_cast<unsigned char>(chosen);
+      pixel[1] = static_cast<unsigned char>(chosen >> 8);
+      pixel[2] = static_cast<unsigned char>(chosen >> 16);
     }
   }
 };
