@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Carvell.h"
+#include "carvell_scan_cases.h"
 #include "synthetic_scan.h"
 
 extern "C" {
@@ -82,11 +83,9 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 
 namespace {
 
-struct ScanCase {
-  int width, height, cardWidth, cardHeight;
-};
-const ScanCase kScans[] = {{1300, 900, 1100, 700}, {2600, 1800, 2200, 1400}};
-const double kAngles[] = {0.0, 3.0, -7.0};
+using bench::kAngles;
+using bench::kScans;
+using bench::ScanCase;
 const struct {
   const char* name;
   int mode;

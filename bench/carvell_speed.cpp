@@ -27,6 +27,7 @@
 #include "Carvell.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
+#include "carvell_scan_cases.h"
 #include "synthetic_scan.h"
 
 #ifdef VELMORA_BENCH_OPENCV
@@ -38,11 +39,9 @@ namespace {
 
 const int kThreshold = 160;
 
-struct ScanCase {
-  int width, height, cardWidth, cardHeight;
-};
-const ScanCase kScans[] = {{1300, 900, 1100, 700}, {2600, 1800, 2200, 1400}};
-const double kAngles[] = {0.0, 3.0, -7.0};
+using bench::kAngles;
+using bench::kScans;
+using bench::ScanCase;
 const struct {
   const char* name;
   int mode;
