@@ -44,6 +44,7 @@ template <>
 struct BicubicSampler<1> {
   static const int kBitCount = 8;
   static const bool kInterpolating = true;
+  static const bool kBlockSampling = false;
   static size_t ScratchBytes(int) { return 0; }
 
   const unsigned char* base;  // the border copy
@@ -84,6 +85,7 @@ template <>
 struct BicubicSampler<3> {
   static const int kBitCount = 24;
   static const bool kInterpolating = true;
+  static const bool kBlockSampling = false;
   static size_t ScratchBytes(int) { return 0; }
 
   const unsigned char* base;  // the border copy

@@ -26,6 +26,7 @@ template <int kBytesPerPixel>
 struct BilinearSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = true;
+  static const bool kBlockSampling = kBytesPerPixel == 1;  // see block_runs.h
 
   // One lane a point in each channel's plane: for 24 bits the blues, the
   // greens and the reds of a run lie in three planes one after another,
@@ -96,6 +97,78 @@ struct BilinearSampler {
         value[channel * plane + lane] = static_cast<uint16_t>(TenthShare(qy, top) + TenthShare(py, bottom));
       }
     }
+  }
+
+  // 8 bits, block sampling (block_runs.h). The pairs p00 | p10 << 8 and
+  // p01 | p11 << 8 of each lane of a block. A window block (every point
+  // on the card, in two source rows and 15 columns, which is the case
+  // almost everywhere but at the card's edges and at large angles) loads
+  // its rows as 16-byte windows and picks each lane's pairs out by byte
+  // shuffles; any other block reads each lane's own.
+  static const int32_t kWindowColumns = 14;  // and the column after the last
+  VELMORA_INLINE void BlockPairs(const PointBlock& points, lanes::Shorts& upperPairs,
+                                 lanes::Shorts& lowerPairs) const {
+    using namespace lanes;
+    if (points.window) {
+      // Rows yMin .. yMin + 2 of the border copy, columns xMin .. xMin + 15
+      // (inside the copy: the card lies 8 rows above its end, and a row's
+      // bytes past its end belong to the next row).
+      const unsigned char* window =
+          base + static_cast<size_t>(points.yMin + kBorderWidth) * stride + (points.xMin + kBorderWidth);
+      const Shorts first = ToShorts(points.x - SplatInt(points.xMin));
+      const SixteenBytes pick = (SixteenBytes)(first | ((first + 1) << 8));
+      const Shorts row0 = (Shorts)ShuffleBytes(LoadSixteen(window), pick);
+      const Shorts row1 = (Shorts)ShuffleBytes(LoadSixteen(window + stride), pick);
+      if (!points.twoRows) {
+        upperPairs = row0;
+        lowerPairs = row1;
+        return;
+      }
+      const Shorts row2 = (Shorts)ShuffleBytes(LoadSixteen(window + 2 * stride), pick);
+      const Shorts inFirst = ToShorts(points.y == SplatInt(points.yMin));
+      upperPairs = Select(inFirst, row0, row1);
+      lowerPairs = Select(inFirst, row1, row2);
+      return;
+    }
+    int32_t offsets[kLanes];
+    StoreInts(offsets, points.offset);
+    uint16_t upper[kLanes], lower[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const unsigned char* p = base + offsets[lane];
+      upper[lane] = Pair(p);
+      lower[lane] = Pair(p + stride);
+    }
+    memcpy(&upperPairs, upper, sizeof upperPairs);
+    memcpy(&lowerPairs, lower, sizeof lowerPairs);
+  }
+
+  // 8 bits: the blends of two blocks of points, computed together in
+  // sixteen lanes, or the fill colour where a point is off the card.
+  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
+                                   lanes::EightBytes& pointValues, lanes::EightBytes& partnerValues) const {
+    using namespace lanes;
+    Shorts upperA, lowerA, upperB, lowerB;
+    BlockPairs(points, upperA, lowerA);
+    BlockPairs(partners, upperB, lowerB);
+    const TwoBlockShorts upper = JoinBlocks(upperA, upperB);
+    const TwoBlockShorts lower = JoinBlocks(lowerA, lowerB);
+    const TwoBlockShorts px = JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX));
+    const TwoBlockShorts py = JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY));
+    const TwoBlockShorts onCard = JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
+    const TwoBlockShorts qx = kTenths - px;
+    const TwoBlockShorts qy = kTenths - py;
+    const TwoBlockShorts p00 = upper & 0xFF;
+    const TwoBlockShorts p10 = (upper >> 8) & 0xFF;
+    const TwoBlockShorts p01 = lower & 0xFF;
+    const TwoBlockShorts p11 = (lower >> 8) & 0xFF;
+    const TwoBlockShorts top = TenthShares(qx, p00) + TenthShares(px, p10);
+    const TwoBlockShorts bottom = TenthShares(qx, p01) + TenthShares(px, p11);
+    const TwoBlockShorts blend = TenthShares(qy, top) + TenthShares(py, bottom);
+    const TwoBlockShorts background = TwoBlockShorts{} + static_cast<int16_t>(fill[0]);
+    const TwoBlockShorts value = Select(onCard, blend, background);
+    const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
+    pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
+    partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
   }
 
   template <int kStep>

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "BitmapImage.h"
+#include "rotatecrop/lane_vectors.h"
 #include "rotatecrop/source_points.h"
 #include "rotatecrop/vector_clones.h"
 
@@ -17,13 +18,15 @@ template <int kBytesPerPixel>
 struct NearestSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = false;
+  static const bool kBlockSampling = kBytesPerPixel == 1;  // see block_runs.h
   static size_t ScratchBytes(int) { return 0; }
 
   const unsigned char* base;  // the border copy
+  size_t stride;
   unsigned char fill[kBytesPerPixel];
 
   NearestSampler(const BitmapImage& bordered, const unsigned char* fillColor, void*, int)
-      : base(bordered.pixels) {
+      : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)) {
     for (int channel = 0; channel < kBytesPerPixel; ++channel) fill[channel] = fillColor[channel];
   }
 
@@ -56,6 +59,41 @@ struct NearestSampler {
       pixel[1] = static_cast<unsigned char>(value >> 8);
       pixel[2] = static_cast<unsigned char>(value >> 16);
     }
+  }
+
+  // 8 bits, block sampling (block_runs.h): the source pixels of a block
+  // of points, or the fill colour. A window block (every point on the
+  // card, in two source rows and 16 columns) loads its rows as 16-byte
+  // windows and picks each lane's pixel out by a byte shuffle; any other
+  // block reads each lane's own.
+  static const int32_t kWindowColumns = 15;
+  VELMORA_INLINE lanes::EightBytes BlockValues(const PointBlock& points) const {
+    using namespace lanes;
+    if (points.window) {
+      // Rows yMin and yMin + 1 of the border copy, columns xMin .. xMin +
+      // 15 (inside the copy, as for the bilinear windows).
+      const unsigned char* window =
+          base + static_cast<size_t>(points.yMin + kBorderWidth) * stride + (points.xMin + kBorderWidth);
+      const SixteenBytes pick = (SixteenBytes)ToShorts(points.x - SplatInt(points.xMin));  // low bytes
+      const EightBytes row0 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window), pick));
+      if (!points.twoRows) return row0;
+      const EightBytes row1 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window + stride), pick));
+      const EightBytes inFirst = LowBytes(ToShorts(points.y == SplatInt(points.yMin)));
+      return (row0 & inFirst) | (row1 & ~inFirst);
+    }
+    int32_t offsets[kLanes];
+    StoreInts(offsets, points.offset);
+    EightBytes values;
+    for (int lane = 0; lane < kLanes; ++lane) {
+      values[lane] = points.onCard[lane] != 0 ? base[offsets[lane]] : fill[0];
+    }
+    return values;
+  }
+
+  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
+                                   lanes::EightBytes& pointValues, lanes::EightBytes& partnerValues) const {
+    pointValues = BlockValues(points);
+    partnerValues = BlockValues(partners);
   }
 
   // The four bytes from p, the first in the lowest bits.

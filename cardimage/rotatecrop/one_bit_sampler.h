@@ -20,6 +20,7 @@ namespace cardimage {
 struct OneBitSampler {
   static const int kBitCount = 1;
   static const bool kInterpolating = false;
+  static const bool kBlockSampling = false;
 
   static size_t ScratchBytes(int) { return 0; }
 

@@ -65,6 +65,14 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
   return true;
 }
 
+void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight, int32_t* lefts,
+                int32_t* rights) {
+  for (int lane = 0; lane < lanes::kLanes; ++lane) {
+    lefts[lane] = spanLeft[rows[lane]];
+    rights[lane] = spanRight[rows[lane]];
+  }
+}
+
 void ReleaseTraversalWork(TraversalWork& work) {
   free(work.block);
   work = TraversalWork();

@@ -45,6 +45,7 @@
 #include <math.h>
 
 #include "analysis/analysis_state.h"
+#include "rotatecrop/block_runs.h"
 #include "rotatecrop/result_picture.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/source_points.h"
@@ -167,6 +168,20 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       // from j0 on, so that entry 0 of each run is step j0.
       const double si = sinSteps[i];
       const double ci = cosSteps[i];
+      if constexpr (Sampler::kBlockSampling) {
+        if (!lastEvenRow) {
+          // A into the lower row's right run and B into the upper row's
+          // left run; C into the upper right and D into the lower left.
+          // The row i = 0 is one row: only A and D write it.
+          unsigned char* upperRight = i == 0 ? nullptr : upper + halfW + j0;
+          unsigned char* upperLeft = i == 0 ? nullptr : upper + halfW - j0;
+          WriteBlockRuns<Sampler, PointKind::kA>(sampler, card, tables, si, ci, skip, right,
+                                                 lower + halfW + j0, skip, left, upperLeft);
+          WriteBlockRuns<Sampler, PointKind::kC>(sampler, card, tables, si, ci, 0, right, upperRight, 0,
+                                                 left, lower + halfW - j0);
+          continue;
+        }
+      }
       if (lastEvenRow) {
         // The last even row: A-type points, and D-type points (the centre
         // minus C's offsets) that pair with the A-type points.

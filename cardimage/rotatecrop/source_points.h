@@ -12,13 +12,14 @@
 //
 // The functions here locate one run of points of one kind, or of a kind
 // and its mirror partner together, for a fixed row distance and j = 0, 1,
-// ..., in plain loops over arrays that the compiler vectorises. Every
-// value is rounded to double exactly as one point at a time would round
-// it.
+// ..., eight points at a time in lane vectors (lane_vectors.h) and the
+// last few one by one. Every value is rounded to double exactly as one
+// point at a time would round it.
 #pragma once
 
 #include <stdint.h>
 
+#include "rotatecrop/lane_vectors.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/tenth_table.h"
 #include "rotatecrop/vector_clones.h"
@@ -138,10 +139,192 @@ VELMORA_INLINE void StorePoint(const LocatedPoint& point, int j, int32_t* xs, in
   }
 }
 
+// Eight points of one kind, located: the lane-wise LocatedPoint, with
+// onCard all bits set on the card and none off it. A window block (see
+// LocateWindowBlock) lies on the card as a whole, in the source rows
+// yMin and, when twoRows, yMin + 1, with every column at least xMin; its
+// offsets are not computed.
+struct PointBlock {
+  lanes::Ints x, y, phaseX, phaseY, onCard, offset;
+  int32_t xMin, yMin;
+  bool window, twoRows;
+};
+
+// The column limits of the card rows that the lanes' rows y fall in, each
+// row clamped to the card's rows. The source points of consecutive steps
+// lie less than a pixel apart, so a block's rows are mostly one or two:
+// when every lane's row is the first or the last lane's, the two rows'
+// limits are read once and spread over the lanes; otherwise each lane
+// reads its own.
+// Each lane's limits read one by one, out of line so that the compiler
+// keeps it a branch taken rarely instead of computing it for every block.
+VELMORA_NOINLINE void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight,
+                                 int32_t* lefts, int32_t* rights);
+
+VELMORA_INLINE void BlockLimits(lanes::Ints y, const RowLimits& limits, const int32_t* spanLeft,
+                                const int32_t* spanRight, lanes::Ints& left, lanes::Ints& right) {
+  using namespace lanes;
+  const Ints row = Clamp(y - SplatInt(limits.firstRow), limits.lastRow - limits.firstRow);
+  const int32_t first = row[0];
+  const int32_t last = row[kLanes - 1];
+  const Ints isFirst = row == SplatInt(first);
+  if (__builtin_expect(AllSet(isFirst | (row == SplatInt(last))), 1)) {
+    left = Select(isFirst, SplatInt(spanLeft[first]), SplatInt(spanLeft[last]));
+    right = Select(isFirst, SplatInt(spanRight[first]), SplatInt(spanRight[last]));
+    return;
+  }
+  int32_t rows[kLanes], lefts[kLanes], rights[kLanes];
+  StoreInts(rows, row);
+  LaneLimits(rows, spanLeft, spanRight, lefts, rights);
+  left = LoadInts(lefts);
+  right = LoadInts(rights);
+}
+
+// LocatePoint for eight offsets at once.
+template <bool kInterpolating, int kBitCount, bool kMirrored>
+VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_t centerX,
+                                      int32_t centerY, const RowLimits& limits,
+                                      const int32_t* spanLeft, const int32_t* spanRight) {
+  using namespace lanes;
+  Ints x, y, inRows;
+  Ints phaseX = SplatInt(0), phaseY = SplatInt(0);
+  const Ints firstRow = SplatInt(limits.firstRow);
+  const Ints lastRow = SplatInt(limits.lastRow);
+  if (kInterpolating) {
+    const Doubles cx = SplatDouble(centerX);
+    const Doubles cy = SplatDouble(centerY);
+    const Doubles X = kMirrored ? cx - u : cx + u;
+    const Doubles Y = kMirrored ? cy - v : cy + v;
+    x = Truncate(X);
+    y = Truncate(Y);
+    const Doubles ten = SplatDouble(10.0);
+    phaseX = Truncate((X - ToDoubles(x)) * ten);
+    phaseY = Truncate((Y - ToDoubles(y)) * ten);
+    inRows = BothNotNegative(X, Y) & (y >= firstRow) & (y <= lastRow);
+  } else {
+    const Ints du = Truncate(u);
+    const Ints dv = Truncate(v);
+    x = kMirrored ? SplatInt(centerX) - du : SplatInt(centerX) + du;
+    y = kMirrored ? SplatInt(centerY) - dv : SplatInt(centerY) + dv;
+    const Ints zero = SplatInt(0);
+    inRows = (x >= zero) & (y >= zero) & (y >= firstRow) & (y <= lastRow);
+  }
+  Ints left, right;
+  BlockLimits(y, limits, spanLeft, spanRight, left, right);
+  const Ints on = inRows & (x >= left) & (x <= right);
+  x &= on;
+  y &= on;
+  const Ints border = SplatInt(kBorderWidth);
+  const Ints rowStart = (y + border) * SplatInt(limits.stride);
+  // x + kBorderWidth is never negative here, so the shift divides by 8.
+  const Ints byte = kBitCount == 1 ? (x + border) >> 3 : (x + border) * SplatInt(kBitCount / 8);
+  PointBlock block;
+  block.window = false;
+  block.twoRows = false;
+  block.xMin = 0;
+  block.yMin = 0;
+  block.x = x;
+  block.y = y;
+  block.onCard = on;
+  block.offset = rowStart + byte;
+  block.phaseX = phaseX & on;
+  block.phaseY = phaseY & on;
+  return block;
+}
+
+// The common block, located cheaply: every point on the card, in at most
+// two consecutive source rows whose column limits both hold every
+// point's column, the columns at most maxColumnSpan apart. The source
+// points of consecutive steps are monotone in both coordinates (each
+// coordinate is the same chain of rounded additions and truncations,
+// every one of them monotone, applied to a monotone step table), so lanes
+// 0 and 7 bound every lane and the test needs no lane-wise work. Gives
+// false, and leaves the block to LocateBlock, when the block is not of
+// that kind. Phases are computed only when kPhases.
+template <bool kInterpolating, bool kMirrored, bool kPhases>
+VELMORA_INLINE bool LocateWindowBlock(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
+                                      int32_t maxColumnSpan, PointBlock& block) {
+  using namespace lanes;
+  Ints x, y;
+  Doubles X, Y;
+  if (kInterpolating) {
+    const Doubles cx = SplatDouble(card.centerX);
+    const Doubles cy = SplatDouble(card.centerY);
+    X = kMirrored ? cx - u : cx + u;
+    Y = kMirrored ? cy - v : cy + v;
+    x = Truncate(X);
+    y = Truncate(Y);
+  } else {
+    const Ints du = Truncate(u);
+    const Ints dv = Truncate(v);
+    x = kMirrored ? SplatInt(card.centerX) - du : SplatInt(card.centerX) + du;
+    y = kMirrored ? SplatInt(card.centerY) - dv : SplatInt(card.centerY) + dv;
+  }
+  const int32_t x0 = x[0];
+  const int32_t x7 = x[kLanes - 1];
+  const int32_t y0 = y[0];
+  const int32_t y7 = y[kLanes - 1];
+  const int32_t xLow = x0 < x7 ? x0 : x7;
+  const int32_t xHigh = x0 < x7 ? x7 : x0;
+  const int32_t yLow = y0 < y7 ? y0 : y7;
+  const int32_t yHigh = y0 < y7 ? y7 : y0;
+  // Whole coordinates of at least 1 come from real ones of at least 1, so
+  // the real points' own tests (X >= 0, Y >= 0) hold; the column limits
+  // and the first row are never negative, which covers the whole points'.
+  if (kInterpolating && (xLow < 1 || yLow < 1)) return false;
+  if (yLow < card.firstRow || yHigh > card.lastRow || yHigh - yLow > 1 || xHigh - xLow > maxColumnSpan) {
+    return false;
+  }
+  const int32_t firstRow = yLow - card.firstRow;
+  const int32_t lastRow = yHigh - card.firstRow;
+  const int32_t leftA = card.spanLeft[firstRow];
+  const int32_t leftB = card.spanLeft[lastRow];
+  const int32_t rightA = card.spanRight[firstRow];
+  const int32_t rightB = card.spanRight[lastRow];
+  if (xLow < (leftA > leftB ? leftA : leftB) || xHigh > (rightA < rightB ? rightA : rightB)) return false;
+  block.x = x;
+  block.y = y;
+  block.onCard = SplatInt(-1);
+  block.xMin = xLow;
+  block.yMin = yLow;
+  block.window = true;
+  block.twoRows = yHigh != yLow;
+  if (kInterpolating && kPhases) {
+    const Doubles ten = SplatDouble(10.0);
+    block.phaseX = Truncate((X - ToDoubles(x)) * ten);
+    block.phaseY = Truncate((Y - ToDoubles(y)) * ten);
+  }
+  return true;
+}
+
+template <bool kInterpolating>
+VELMORA_INLINE void StoreBlock(const PointBlock& block, int j, int32_t* xs, int32_t* px,
+                               int32_t* py, int32_t* onCard, int32_t* offset) {
+  lanes::StoreInts(xs + j, block.x);
+  lanes::StoreInts(onCard + j, block.onCard & lanes::SplatInt(1));
+  lanes::StoreInts(offset + j, block.offset);
+  if (kInterpolating) {
+    lanes::StoreInts(px + j, block.phaseX);
+    lanes::StoreInts(py + j, block.phaseY);
+  }
+}
+
+// The offsets (u, v) of the steps j .. j + 7 of a point of kind A (and B)
+// or C (and D): A: u = s(i) + c(j), v = c(i) - s(j); C: u = c(j) - s(i),
+// v = -s(j) - c(i).
+template <bool kKindA>
+VELMORA_INLINE void BlockOffsets(const double* c, const double* s, double si, double ci, int j,
+                                 lanes::Doubles& u, lanes::Doubles& v) {
+  using namespace lanes;
+  const Doubles cj = LoadDoubles(c + j);
+  const Doubles sj = LoadDoubles(s + j);
+  u = kKindA ? SplatDouble(si) + cj : cj - SplatDouble(si);
+  v = kKindA ? SplatDouble(ci) - sj : -sj - SplatDouble(ci);
+}
+
 // The points of one kind for j = 0 .. count - 1. (The arrays are
 // restrict parameters of the loop's own function so that the compiler
-// knows they do not overlap and vectorises the loop, reading the column
-// limits as a gather; the helpers it calls take plain pointers.)
+// knows they do not overlap; the helpers it calls take plain pointers.)
 template <bool kInterpolating, int kBitCount, PointKind kKind>
 VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __restrict s, double si,
                                  double ci, int32_t centerX, int32_t centerY, RowLimits limits,
@@ -151,9 +334,15 @@ VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __res
                                  int32_t* __restrict py, int32_t* __restrict onCard,
                                  int32_t* __restrict offset) {
   const bool kindA = kKind == PointKind::kA || kKind == PointKind::kB;
-  for (int j = 0; j < count; ++j) {
-    // A (and B): u = s(i) + c(j), v = c(i) - s(j); C (and D): u = c(j) -
-    // s(i), v = -s(j) - c(i).
+  int j = 0;
+  for (; j + lanes::kLanes <= count; j += lanes::kLanes) {
+    lanes::Doubles u, v;
+    BlockOffsets<kindA>(c, s, si, ci, j, u, v);
+    const PointBlock block = LocateBlock<kInterpolating, kBitCount, IsMirrored<kKind>()>(
+        u, v, centerX, centerY, limits, spanLeft, spanRight);
+    StoreBlock<kInterpolating>(block, j, xs, px, py, onCard, offset);
+  }
+  for (; j < count; ++j) {
     const double u = kindA ? si + c[j] : c[j] - si;
     const double v = kindA ? ci - s[j] : -s[j] - ci;
     const LocatedPoint point =
@@ -178,7 +367,24 @@ VELMORA_INLINE void LocatePairArrays(const double* __restrict c, const double* _
                                      int32_t* __restrict mirrorPy, int32_t* __restrict mirrorOnCard,
                                      int32_t* __restrict mirrorOffset) {
   const bool kindA = kKind == PointKind::kA;
-  for (int j = 0; j < count; ++j) {
+  int j = 0;
+  for (; j + lanes::kLanes <= count; j += lanes::kLanes) {
+    lanes::Doubles u, v;
+    BlockOffsets<kindA>(c, s, si, ci, j, u, v);
+    const PointBlock point =
+        LocateBlock<kInterpolating, kBitCount, false>(u, v, centerX, centerY, limits, spanLeft, spanRight);
+    PointBlock mirror =
+        LocateBlock<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft, spanRight);
+    if (kInterpolating) {
+      const lanes::Ints both = point.onCard & mirror.onCard;
+      const lanes::Ints tenths = lanes::SplatInt(kTenths);
+      mirror.phaseX = lanes::Select(both, tenths - point.phaseX, mirror.phaseX);
+      mirror.phaseY = lanes::Select(both, tenths - point.phaseY, mirror.phaseY);
+    }
+    StoreBlock<kInterpolating>(point, j, xs, px, py, onCard, offset);
+    StoreBlock<kInterpolating>(mirror, j, mirrorXs, mirrorPx, mirrorPy, mirrorOnCard, mirrorOffset);
+  }
+  for (; j < count; ++j) {
     const double u = kindA ? si + c[j] : c[j] - si;
     const double v = kindA ? ci - s[j] : -s[j] - ci;
     const LocatedPoint point =

@@ -11,6 +11,9 @@
 
 #include <stdint.h>
 
+#include "rotatecrop/lane_vectors.h"
+#include "rotatecrop/vector_clones.h"
+
 namespace cardimage {
 
 const int kTenths = 10;  // a whole pixel, in tenths
@@ -38,6 +41,17 @@ inline int16_t TenthShare(int16_t p, int16_t v) {
   share = share < v ? share : v;
   const bool band = (p == kTenths) & (v >= 222) & (v <= 229);
   return static_cast<int16_t>(share + (band ? 1 : 0));
+}
+
+// TenthShare lane by lane, for vectors of int16_t (lanes::Shorts or
+// lanes::TwoBlockShorts).
+template <class Lanes>
+VELMORA_INLINE Lanes TenthShares(Lanes p, Lanes v) {
+  const Lanes next = v - (v < 255);  // a set lane is -1
+  Lanes share = (next * p) / 10;
+  share = lanes::Select(share < v, share, v);
+  const Lanes band = (p == kTenths) & (v >= 222) & (v <= 229);
+  return share - band;
 }
 
 }  // namespace cardimage

@@ -18,6 +18,8 @@
 
 #if defined(__GNUC__)
 #define VELMORA_INLINE inline __attribute__((always_inline))
+#define VELMORA_NOINLINE __attribute__((noinline))
 #else
 #define VELMORA_INLINE inline
+#define VELMORA_NOINLINE
 #endif

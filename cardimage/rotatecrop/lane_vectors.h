@@ -1,0 +1,163 @@
+// Eight-lane vectors for the traversal's inner loops, in the compilers'
+// portable vector types (GCC and clang): every operation is the lane-wise
+// form of the scalar one (IEEE double additions, subtractions and
+// products, truncating conversions, 32-bit integer arithmetic), so a
+// block of eight points computes exactly what eight single points would.
+// Each target lowers them to its own vector unit (SSE2, AVX2, ...).
+#pragma once
+
+#include <stdint.h>
+#include <string.h>
+
+#include "rotatecrop/vector_clones.h"
+
+#if defined(__GNUC__) && !defined(__clang__)
+// The vectors fill one AVX register or two SSE2 ones; the functions are
+// always inlined, so no vector crosses a call and the ABI note does not
+// apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
+
+namespace cardimage {
+namespace lanes {
+
+const int kLanes = 8;
+
+typedef int32_t Ints __attribute__((vector_size(kLanes * sizeof(int32_t))));
+typedef int32_t HalfInts __attribute__((vector_size(kLanes / 2 * sizeof(int32_t))));
+typedef double HalfDoubles __attribute__((vector_size(kLanes / 2 * sizeof(double))));
+typedef int64_t HalfWide __attribute__((vector_size(kLanes / 2 * sizeof(int64_t))));
+
+typedef int16_t Shorts __attribute__((vector_size(kLanes * sizeof(int16_t))));
+typedef int16_t TwoBlockShorts __attribute__((vector_size(2 * kLanes * sizeof(int16_t))));
+typedef unsigned char EightBytes __attribute__((vector_size(kLanes)));
+typedef unsigned char SixteenBytes __attribute__((vector_size(2 * kLanes)));
+
+// Eight doubles as two vectors of four, the width of one AVX register:
+// compilers lower such vectors well, wider ones poorly.
+struct Doubles {
+  HalfDoubles low, high;
+};
+
+VELMORA_INLINE Doubles operator+(Doubles a, Doubles b) { return Doubles{a.low + b.low, a.high + b.high}; }
+VELMORA_INLINE Doubles operator-(Doubles a, Doubles b) { return Doubles{a.low - b.low, a.high - b.high}; }
+VELMORA_INLINE Doubles operator*(Doubles a, Doubles b) { return Doubles{a.low * b.low, a.high * b.high}; }
+VELMORA_INLINE Doubles operator-(Doubles a) { return Doubles{-a.low, -a.high}; }
+
+VELMORA_INLINE Doubles LoadDoubles(const double* from) {
+  Doubles value;
+  memcpy(&value.low, from, sizeof value.low);
+  memcpy(&value.high, from + kLanes / 2, sizeof value.high);
+  return value;
+}
+
+VELMORA_INLINE Ints LoadInts(const int32_t* from) {
+  Ints value;
+  memcpy(&value, from, sizeof value);
+  return value;
+}
+
+VELMORA_INLINE void StoreInts(int32_t* to, Ints value) { memcpy(to, &value, sizeof value); }
+
+// value in every lane (as a shuffle of one lane, which compilers turn
+// into one broadcast; a list of eight copies may become eight inserts).
+VELMORA_INLINE Doubles SplatDouble(double value) {
+  const HalfDoubles one = {value};
+  const HalfDoubles half = __builtin_shufflevector(one, one, 0, 0, 0, 0);
+  return Doubles{half, half};
+}
+
+VELMORA_INLINE Ints SplatInt(int32_t value) {
+  const Ints one = {value};
+  return __builtin_shufflevector(one, one, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+VELMORA_INLINE Ints Join(HalfInts low, HalfInts high) {
+  return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+}
+
+// Truncation toward zero, as a cast of each lane.
+VELMORA_INLINE Ints Truncate(Doubles value) {
+  return Join(__builtin_convertvector(value.low, HalfInts), __builtin_convertvector(value.high, HalfInts));
+}
+
+VELMORA_INLINE Doubles ToDoubles(Ints value) {
+  const HalfInts low = __builtin_shufflevector(value, value, 0, 1, 2, 3);
+  const HalfInts high = __builtin_shufflevector(value, value, 4, 5, 6, 7);
+  return Doubles{__builtin_convertvector(low, HalfDoubles), __builtin_convertvector(high, HalfDoubles)};
+}
+
+// (a >= 0) & (b >= 0) lane by lane, all bits set or none in 32-bit lanes
+// (the 64-bit masks' low halves, picked by one shuffle).
+VELMORA_INLINE Ints BothNotNegative(Doubles a, Doubles b) {
+  const HalfDoubles zero = {0.0, 0.0, 0.0, 0.0};
+  const HalfWide low = (a.low >= zero) & (b.low >= zero);
+  const HalfWide high = (a.high >= zero) & (b.high >= zero);
+  return __builtin_shufflevector((Ints)low, (Ints)high, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+
+VELMORA_INLINE Shorts ToShorts(Ints value) { return __builtin_convertvector(value, Shorts); }
+VELMORA_INLINE Ints ToInts(Shorts value) { return __builtin_convertvector(value, Ints); }
+
+VELMORA_INLINE Shorts SplatShort(int16_t value) {
+  const Shorts one = {value};
+  return __builtin_shufflevector(one, one, 0, 0, 0, 0, 0, 0, 0, 0);
+}
+
+VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return (a & mask) | (b & ~mask); }
+VELMORA_INLINE TwoBlockShorts Select(TwoBlockShorts mask, TwoBlockShorts a, TwoBlockShorts b) {
+  return (a & mask) | (b & ~mask);
+}
+
+VELMORA_INLINE TwoBlockShorts JoinBlocks(Shorts first, Shorts second) {
+  return __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+}
+
+// Sixteen bytes from p (the caller makes sure that they lie in its buffer).
+VELMORA_INLINE SixteenBytes LoadSixteen(const unsigned char* from) {
+  SixteenBytes value;
+  memcpy(&value, from, sizeof value);
+  return value;
+}
+
+// table[index[k] & 15] in each byte lane k.
+VELMORA_INLINE SixteenBytes ShuffleBytes(SixteenBytes table, SixteenBytes index) {
+#if defined(__clang__)
+  SixteenBytes result;
+  for (int k = 0; k < 16; ++k) result[k] = table[index[k] & 15];
+  return result;
+#else
+  return __builtin_shuffle(table, index);
+#endif
+}
+
+// The low bytes of the eight lanes, lane 0 first.
+VELMORA_INLINE EightBytes LowBytes(Shorts value) {
+  const SixteenBytes bytes = (SixteenBytes)value;
+  return __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+
+VELMORA_INLINE EightBytes Reversed(EightBytes value) {
+  return __builtin_shufflevector(value, value, 7, 6, 5, 4, 3, 2, 1, 0);
+}
+
+// Lanes of a where mask is set, of b elsewhere (mask lanes all bits set or none).
+VELMORA_INLINE Ints Select(Ints mask, Ints a, Ints b) { return (a & mask) | (b & ~mask); }
+
+// value clamped to 0 .. top.
+VELMORA_INLINE Ints Clamp(Ints value, int32_t top) {
+  value &= value > 0;
+  const Ints above = value > top;
+  return Select(above, SplatInt(top), value);
+}
+
+// True when every lane of mask is set.
+VELMORA_INLINE bool AllSet(Ints mask) {
+  Ints folded = mask & __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
+  folded &= __builtin_shufflevector(folded, folded, 2, 3, 0, 1, 6, 7, 4, 5);
+  folded &= __builtin_shufflevector(folded, folded, 1, 0, 3, 2, 5, 4, 7, 6);
+  return folded[0] != 0;
+}
+
+}  // namespace lanes
+}  // namespace cardimage
