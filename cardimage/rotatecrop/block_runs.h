@@ -43,16 +43,16 @@ VELMORA_INLINE void WriteBlockRun(lanes::EightBytes values, int j, int first, in
 
 // A block of points and its block of point-symmetric partners, which
 // take the complements of the points' phases where both lie on the card.
-// Each is a window block where it can be (LocateWindowBlock); when the
-// points form one, every point is on the card, so the partners' own
-// phases are never needed.
+// Each is located as a whole where it can be (LocateWholeBlock); when
+// the points are, every point is on the card, so the partners' own phases
+// are never needed.
 template <bool kReal, int kBits>
 VELMORA_INLINE void LocateBlockPair(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
                                     const RowLimits& limits, int32_t windowColumns, PointBlock& point,
                                     PointBlock& mirror) {
   const lanes::Ints tenths = lanes::SplatInt(kTenths);
-  if (LocateWindowBlock<kReal, false, true>(u, v, card, windowColumns, point)) {
-    if (!LocateWindowBlock<kReal, true, false>(u, v, card, windowColumns, mirror)) {
+  if (LocateWholeBlock<kReal, kBits, false, true>(u, v, card, windowColumns, point)) {
+    if (!LocateWholeBlock<kReal, kBits, true, false>(u, v, card, windowColumns, mirror)) {
       mirror = LocateBlock<kReal, kBits, true>(u, v, card.centerX, card.centerY, limits, card.spanLeft,
                                                card.spanRight);
     }

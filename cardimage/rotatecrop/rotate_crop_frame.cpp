@@ -29,14 +29,14 @@ bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered) 
 
 bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t scratchBytes,
                            TraversalWork& work) {
-  // Four runs of five arrays, the two limit arrays, then the scratch
+  // Four runs of five arrays, the four limit arrays, then the scratch
   // space, each part a multiple of 64 bytes so that every array starts
   // aligned for vector loads.
   const uint64_t align = 64;
   const uint64_t runArrayBytes = (static_cast<uint64_t>(runLength) * sizeof(int32_t) + align - 1) / align * align;
   const uint64_t rows = static_cast<uint64_t>(geometry.lastRow - geometry.firstRow + 1);
   const uint64_t limitBytes = (rows * sizeof(int32_t) + align - 1) / align * align;
-  const uint64_t bytes = 4 * 5 * runArrayBytes + 2 * limitBytes + scratchBytes + align;
+  const uint64_t bytes = 4 * 5 * runArrayBytes + 4 * limitBytes + scratchBytes + align;
   if (runLength < 1 || bytes > SIZE_MAX) return false;
   work.block = malloc(static_cast<size_t>(bytes));
   if (work.block == nullptr) return false;
@@ -56,11 +56,23 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
   }
   work.spanLeft = static_cast<int32_t*>(take(limitBytes));
   work.spanRight = static_cast<int32_t*>(take(limitBytes));
+  work.blockLeft = static_cast<int32_t*>(take(limitBytes));
+  work.blockRight = static_cast<int32_t*>(take(limitBytes));
   work.scratch = take(scratchBytes);
   for (uint64_t k = 0; k < rows; ++k) {
     const RowSpan& span = geometry.rowSpans[geometry.firstRow + k];
     work.spanLeft[k] = span.left;
     work.spanRight[k] = span.right;
+  }
+  for (uint64_t k = 0; k < rows; ++k) {
+    int32_t left = work.spanLeft[k];
+    int32_t right = work.spanRight[k];
+    for (uint64_t r = k + 1; r < k + kBlockRows && r < rows; ++r) {
+      left = work.spanLeft[r] > left ? work.spanLeft[r] : left;
+      right = work.spanRight[r] < right ? work.spanRight[r] : right;
+    }
+    work.blockLeft[k] = left;
+    work.blockRight[k] = right;
   }
   return true;
 }

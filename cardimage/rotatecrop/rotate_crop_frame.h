@@ -70,11 +70,14 @@ const int kTileSteps = kRunChunk;
 
 // Work memory of one method call, in one block: the four point runs of a
 // chunk of steps (runLength entries each), the card's column limits as two
-// arrays, and the sampler's scratch space.
+// arrays and their bounds over kBlockRows rows as two more, and the
+// sampler's scratch space.
 struct TraversalWork {
   SourcePoints a, b, c, d;
   int32_t* spanLeft;
   int32_t* spanRight;
+  int32_t* blockLeft;  // over kBlockRows rows, see CardOutline
+  int32_t* blockRight;
   void* scratch;
   void* block;
 };
@@ -139,7 +142,8 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   const bool evenH = (height % 2) == 0;
 
   const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow, geometry.lastRow,
-                            work.spanLeft,     work.spanRight,   bordered.stride};
+                            work.spanLeft,     work.spanRight,   bordered.stride,
+                            work.blockLeft,    work.blockRight};
   Sampler sampler(bordered, fillColor, work.scratch, kRunChunk);
   const int rightCount = halfW + 1 + (evenW ? 1 : 0);  // j = 0 .. halfW (+ 1)
   const int leftCount = halfW + 1;                      // j = 0 .. halfW

@@ -39,7 +39,16 @@ struct CardOutline {
   const int32_t* spanLeft;
   const int32_t* spanRight;
   int32_t borderedStride;
+  // For the block traversal (block_runs.h): the largest left limit and
+  // the smallest right limit of the card rows k .. k + kBlockRows - 1
+  // (those of them that are card rows), at k = row - firstRow.
+  const int32_t* blockLeft;
+  const int32_t* blockRight;
 };
+
+// Source rows that the points of a block of steps may cover and still be
+// tested as a whole: a quarter turn moves about one row a step.
+const int kBlockRows = 9;
 
 // The step tables of one method call: entry k = entry k - 1 + cos (sin).
 struct StepTables {
@@ -232,18 +241,20 @@ VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_
   return block;
 }
 
-// The common block, located cheaply: every point on the card, in at most
-// two consecutive source rows whose column limits both hold every
-// point's column, the columns at most maxColumnSpan apart. The source
-// points of consecutive steps are monotone in both coordinates (each
-// coordinate is the same chain of rounded additions and truncations,
-// every one of them monotone, applied to a monotone step table), so lanes
-// 0 and 7 bound every lane and the test needs no lane-wise work. Gives
-// false, and leaves the block to LocateBlock, when the block is not of
-// that kind. Phases are computed only when kPhases.
-template <bool kInterpolating, bool kMirrored, bool kPhases>
-VELMORA_INLINE bool LocateWindowBlock(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
-                                      int32_t maxColumnSpan, PointBlock& block) {
+// The common block, located cheaply: every point on the card. The
+// source points of consecutive steps are monotone in both coordinates
+// (each coordinate is the same chain of rounded additions and
+// truncations, every one of them monotone, applied to a monotone step
+// table), so lanes 0 and 7 bound every lane, and the block lies on the
+// card when those bounds do: inside the card's rows, and inside the
+// column limits of every row between them (the limits of the two rows,
+// or the bounds over kBlockRows rows). A block within two source rows and
+// maxColumnSpan + 1 columns becomes a window block; any other gets its
+// offsets. Gives false, and leaves the block to LocateBlock, when some
+// point may be off the card. Phases are computed only when kPhases.
+template <bool kInterpolating, int kBitCount, bool kMirrored, bool kPhases>
+VELMORA_INLINE bool LocateWholeBlock(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
+                                     int32_t maxColumnSpan, PointBlock& block) {
   using namespace lanes;
   Ints x, y;
   Doubles X, Y;
@@ -272,23 +283,34 @@ VELMORA_INLINE bool LocateWindowBlock(lanes::Doubles u, lanes::Doubles v, const 
   // the real points' own tests (X >= 0, Y >= 0) hold; the column limits
   // and the first row are never negative, which covers the whole points'.
   if (kInterpolating && (xLow < 1 || yLow < 1)) return false;
-  if (yLow < card.firstRow || yHigh > card.lastRow || yHigh - yLow > 1 || xHigh - xLow > maxColumnSpan) {
-    return false;
-  }
+  if (yLow < card.firstRow || yHigh > card.lastRow || yHigh - yLow >= kBlockRows) return false;
   const int32_t firstRow = yLow - card.firstRow;
   const int32_t lastRow = yHigh - card.firstRow;
-  const int32_t leftA = card.spanLeft[firstRow];
-  const int32_t leftB = card.spanLeft[lastRow];
-  const int32_t rightA = card.spanRight[firstRow];
-  const int32_t rightB = card.spanRight[lastRow];
-  if (xLow < (leftA > leftB ? leftA : leftB) || xHigh > (rightA < rightB ? rightA : rightB)) return false;
+  int32_t left, right;
+  if (yHigh - yLow <= 1) {
+    const int32_t leftA = card.spanLeft[firstRow];
+    const int32_t leftB = card.spanLeft[lastRow];
+    const int32_t rightA = card.spanRight[firstRow];
+    const int32_t rightB = card.spanRight[lastRow];
+    left = leftA > leftB ? leftA : leftB;
+    right = rightA < rightB ? rightA : rightB;
+  } else {
+    left = card.blockLeft[firstRow];
+    right = card.blockRight[firstRow];
+  }
+  if (xLow < left || xHigh > right) return false;
   block.x = x;
   block.y = y;
   block.onCard = SplatInt(-1);
   block.xMin = xLow;
   block.yMin = yLow;
-  block.window = true;
+  block.window = yHigh - yLow <= 1 && xHigh - xLow <= maxColumnSpan;
   block.twoRows = yHigh != yLow;
+  if (!block.window) {
+    const Ints border = SplatInt(kBorderWidth);
+    const Ints byte = kBitCount == 1 ? (x + border) >> 3 : (x + border) * SplatInt(kBitCount / 8);
+    block.offset = (y + border) * SplatInt(card.borderedStride) + byte;
+  }
   if (kInterpolating && kPhases) {
     const Doubles ten = SplatDouble(10.0);
     block.phaseX = Truncate((X - ToDoubles(x)) * ten);

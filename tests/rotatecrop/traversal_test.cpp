@@ -163,6 +163,60 @@ TEST_F(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
   }
 }
 
+// Card-shaped outlines (the rows of a turned rectangle, as the analysis
+// makes them) on pictures large enough for whole blocks of steps: cards
+// inside the picture and cards cut off by its left and top edges, at
+// small turns, at quarter turns (output rows running down source
+// columns) and at 45 degrees.
+TEST_F(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
+  struct CardCase {
+    double centerX, centerY, angle;  // the card's, in the picture
+    double theta;                    // the turn the method applies
+    bool across;                     // the output is the card turned a quarter
+  };
+  const double kTurn = cardimage::kQuarterTurn;
+  const CardCase cases[] = {
+      {100, 75, 0.0, 0.0, false},          {100, 75, 0.02, 0.02, false},
+      {100, 75, -0.07, -0.07, false},      {101, 74, 0.17, 0.17, false},
+      {100, 75, 0.0, kTurn, true},         {100, 75, -0.05, kTurn - 0.05, true},
+      {99, 76, 0.03, 2 * kTurn + 0.03, false}, {100, 75, 0.1, 3 * kTurn + 0.1, true},
+      {100, 75, 0.785, 0.785, false},      {60, 45, 0.04, 0.04, false},
+      {60, 45, -0.06, kTurn - 0.06, true},
+  };
+  const int width = 200, height = 150;
+  const double cardW = 150, cardH = 100;
+  std::mt19937 random(29);
+  for (const MethodCase& m : kMethods) {
+    TestPicture picture(width, height, m.bitCount);
+    FillRandom(picture, random);
+    for (const CardCase& c : cases) {
+      // The card's pixels: centres inside the turned rectangle.
+      std::vector<RowSpan> spans(height, RowSpan{1, 0});
+      int firstRow = -1, lastRow = -1;
+      const double cs = cos(c.angle), sn = sin(c.angle);
+      for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+          const double dx = x + 0.5 - c.centerX, dy = y + 0.5 - c.centerY;
+          const double along = dx * cs + dy * sn, down = dy * cs - dx * sn;
+          if (fabs(along) > cardW / 2 || fabs(down) > cardH / 2) continue;
+          if (spans[y].left > spans[y].right) spans[y].left = x;
+          spans[y].right = x;
+          if (firstRow < 0) firstRow = y;
+          lastRow = y;
+        }
+      }
+      const int outW = c.across ? static_cast<int>(cardH) : static_cast<int>(cardW);
+      const int outH = c.across ? static_cast<int>(cardW) : static_cast<int>(cardH);
+      SetGeometry(spans, static_cast<int>(c.centerX), static_cast<int>(c.centerY), outW, outH, firstRow,
+                  lastRow);
+      const unsigned char fill[3] = {5, 6, 7};
+      ExpectSameAsLiteral(m, picture.image, c.theta, fill,
+                          std::string(m.name) + " centre " + std::to_string(c.centerX) + " theta " +
+                              std::to_string(c.theta));
+    }
+  }
+}
+
 // With theta = 0 every offset is whole: nearest neighbour copies the
 // source square around the centre, pixel for pixel, for each small size
 // (so every output pixel is visited, the extra column and row included).
@@ -225,7 +279,7 @@ struct Points {
 TEST_F(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
   const int32_t left[20] = {}, right[20] = {199, 199, 199, 199, 199, 199, 199, 199, 199, 199,
                                             199, 199, 199, 199, 199, 199, 199, 199, 199, 199};
-  const cardimage::CardOutline card = {100, 10, 0, 19, left, right, 256};
+  const cardimage::CardOutline card = {100, 10, 0, 19, left, right, 256, nullptr, nullptr};
   using cardimage::PointKind;
   const OffsetTables negative(-2.75, 0.5), positive(2.75, -0.5);
   Points p;
@@ -253,7 +307,7 @@ TEST_F(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
 TEST_F(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
   const int32_t left[20] = {}, right[20] = {19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
                                             19, 19, 19, 19, 19, 19, 19, 19, 19, 19};
-  const cardimage::CardOutline card = {0, 0, 0, 19, left, right, 256};
+  const cardimage::CardOutline card = {0, 0, 0, 19, left, right, 256, nullptr, nullptr};
   struct Case {
     double u, v;
     int onCard;
