@@ -49,6 +49,8 @@ struct CardOutline {
 // Source rows that the points of a block of steps may cover and still be
 // tested as a whole: a quarter turn moves about one row a step.
 const int kBlockRows = 9;
+// A column span no block has: whole blocks get their offsets.
+const int32_t kNoWindow = -1;
 
 // The step tables of one method call: entry k = entry k - 1 + cos (sin).
 struct StepTables {
@@ -348,7 +350,8 @@ VELMORA_INLINE void BlockOffsets(const double* c, const double* s, double si, do
 // restrict parameters of the loop's own function so that the compiler
 // knows they do not overlap; the helpers it calls take plain pointers.)
 template <bool kInterpolating, int kBitCount, PointKind kKind>
-VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __restrict s, double si,
+VELMORA_INLINE void LocateArrays(const CardOutline* card, const double* __restrict c,
+                                 const double* __restrict s, double si,
                                  double ci, int32_t centerX, int32_t centerY, RowLimits limits,
                                  const int32_t* __restrict spanLeft,
                                  const int32_t* __restrict spanRight, int count,
@@ -356,12 +359,17 @@ VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __res
                                  int32_t* __restrict py, int32_t* __restrict onCard,
                                  int32_t* __restrict offset) {
   const bool kindA = kKind == PointKind::kA || kKind == PointKind::kB;
+  const bool wholeBlocks = card->blockLeft != nullptr;  // the bounds over rows are there
   int j = 0;
   for (; j + lanes::kLanes <= count; j += lanes::kLanes) {
     lanes::Doubles u, v;
     BlockOffsets<kindA>(c, s, si, ci, j, u, v);
-    const PointBlock block = LocateBlock<kInterpolating, kBitCount, IsMirrored<kKind>()>(
-        u, v, centerX, centerY, limits, spanLeft, spanRight);
+    PointBlock block;
+    if (!wholeBlocks || !LocateWholeBlock<kInterpolating, kBitCount, IsMirrored<kKind>(), true>(
+                            u, v, *card, kNoWindow, block)) {
+      block = LocateBlock<kInterpolating, kBitCount, IsMirrored<kKind>()>(u, v, centerX, centerY, limits,
+                                                                          spanLeft, spanRight);
+    }
     StoreBlock<kInterpolating>(block, j, xs, px, py, onCard, offset);
   }
   for (; j < count; ++j) {
@@ -378,7 +386,8 @@ VELMORA_INLINE void LocateArrays(const double* __restrict c, const double* __res
 // 0 .. count - 1, sharing the offsets; the partner takes the complements
 // of the point's phases where both lie on the card.
 template <bool kInterpolating, int kBitCount, PointKind kKind>
-VELMORA_INLINE void LocatePairArrays(const double* __restrict c, const double* __restrict s,
+VELMORA_INLINE void LocatePairArrays(const CardOutline* card, const double* __restrict c,
+                                     const double* __restrict s,
                                      double si, double ci, int32_t centerX, int32_t centerY,
                                      RowLimits limits, const int32_t* __restrict spanLeft,
                                      const int32_t* __restrict spanRight, int count,
@@ -389,14 +398,30 @@ VELMORA_INLINE void LocatePairArrays(const double* __restrict c, const double* _
                                      int32_t* __restrict mirrorPy, int32_t* __restrict mirrorOnCard,
                                      int32_t* __restrict mirrorOffset) {
   const bool kindA = kKind == PointKind::kA;
+  const bool wholeBlocks = card->blockLeft != nullptr;  // the bounds over rows are there
   int j = 0;
   for (; j + lanes::kLanes <= count; j += lanes::kLanes) {
     lanes::Doubles u, v;
     BlockOffsets<kindA>(c, s, si, ci, j, u, v);
-    const PointBlock point =
-        LocateBlock<kInterpolating, kBitCount, false>(u, v, centerX, centerY, limits, spanLeft, spanRight);
-    PointBlock mirror =
-        LocateBlock<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft, spanRight);
+    PointBlock point, mirror;
+    if (wholeBlocks &&
+        LocateWholeBlock<kInterpolating, kBitCount, false, true>(u, v, *card, kNoWindow, point)) {
+      if (!LocateWholeBlock<kInterpolating, kBitCount, true, false>(u, v, *card, kNoWindow, mirror)) {
+        mirror = LocateBlock<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft,
+                                                              spanRight);
+      }
+      if (kInterpolating) {
+        // Every point is on the card: each partner on it takes the complements.
+        const lanes::Ints tenths = lanes::SplatInt(kTenths);
+        mirror.phaseX = lanes::Select(mirror.onCard, tenths - point.phaseX, mirror.phaseX);
+        mirror.phaseY = lanes::Select(mirror.onCard, tenths - point.phaseY, mirror.phaseY);
+      }
+      StoreBlock<kInterpolating>(point, j, xs, px, py, onCard, offset);
+      StoreBlock<kInterpolating>(mirror, j, mirrorXs, mirrorPx, mirrorPy, mirrorOnCard, mirrorOffset);
+      continue;
+    }
+    point = LocateBlock<kInterpolating, kBitCount, false>(u, v, centerX, centerY, limits, spanLeft, spanRight);
+    mirror = LocateBlock<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft, spanRight);
     if (kInterpolating) {
       const lanes::Ints both = point.onCard & mirror.onCard;
       const lanes::Ints tenths = lanes::SplatInt(kTenths);
@@ -433,7 +458,7 @@ inline RowLimits LimitsOf(const CardOutline& card) {
 template <bool kInterpolating, int kBitCount, PointKind kKind>
 VELMORA_INLINE void LocatePoints(const CardOutline& card, const StepTables& steps, double si,
                                  double ci, int count, SourcePoints& points) {
-  LocateArrays<kInterpolating, kBitCount, kKind>(steps.c, steps.s, si, ci, card.centerX,
+  LocateArrays<kInterpolating, kBitCount, kKind>(&card, steps.c, steps.s, si, ci, card.centerX,
                                                  card.centerY, LimitsOf(card), card.spanLeft,
                                                  card.spanRight, count, points.x,
                                                  points.phaseX, points.phaseY, points.onCard,
@@ -447,7 +472,7 @@ VELMORA_INLINE void LocatePointPairs(const CardOutline& card, const StepTables& 
                                      double ci, int count, SourcePoints& points,
                                      SourcePoints& partners) {
   LocatePairArrays<kInterpolating, kBitCount, kKind>(
-      steps.c, steps.s, si, ci, card.centerX, card.centerY, LimitsOf(card), card.spanLeft,
+      &card, steps.c, steps.s, si, ci, card.centerX, card.centerY, LimitsOf(card), card.spanLeft,
       card.spanRight, count, points.x,
       points.phaseX, points.phaseY, points.onCard, points.offset, partners.x, partners.phaseX,
       partners.phaseY, partners.onCard, partners.offset);
