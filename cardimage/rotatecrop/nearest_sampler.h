@@ -83,11 +83,15 @@ struct NearestSampler {
     }
     int32_t offsets[kLanes];
     StoreInts(offsets, points.offset);
+    // A point off the card has the offset of a source pixel too: read it
+    // and choose the fill afterwards, with no branch a lane.
+    unsigned char read[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) read[lane] = base[offsets[lane]];
     EightBytes values;
-    for (int lane = 0; lane < kLanes; ++lane) {
-      values[lane] = points.onCard[lane] != 0 ? base[offsets[lane]] : fill[0];
-    }
-    return values;
+    memcpy(&values, read, sizeof values);
+    const EightBytes onCard = LowBytes(ToShorts(points.onCard));
+    const EightBytes background = EightBytes{} + fill[0];
+    return (values & onCard) | (background & ~onCard);
   }
 
   VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
