@@ -30,6 +30,7 @@ typedef int64_t HalfWide __attribute__((vector_size(kLanes / 2 * sizeof(int64_t)
 
 typedef int16_t Shorts __attribute__((vector_size(kLanes * sizeof(int16_t))));
 typedef int16_t TwoBlockShorts __attribute__((vector_size(2 * kLanes * sizeof(int16_t))));
+typedef uint16_t TwoBlockWords __attribute__((vector_size(2 * kLanes * sizeof(uint16_t))));
 typedef unsigned char EightBytes __attribute__((vector_size(kLanes)));
 typedef unsigned char SixteenBytes __attribute__((vector_size(2 * kLanes)));
 
@@ -107,6 +108,16 @@ VELMORA_INLINE Shorts SplatShort(int16_t value) {
 VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return (a & mask) | (b & ~mask); }
 VELMORA_INLINE TwoBlockShorts Select(TwoBlockShorts mask, TwoBlockShorts a, TwoBlockShorts b) {
   return (a & mask) | (b & ~mask);
+}
+
+// The smaller of a and b in each lane.
+VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
+#if defined(__clang__)
+  const TwoBlockWords less = (TwoBlockWords)(a < b);
+  return (a & less) | (b & ~less);
+#else
+  return a < b ? a : b;
+#endif
 }
 
 VELMORA_INLINE TwoBlockShorts JoinBlocks(Shorts first, Shorts second) {

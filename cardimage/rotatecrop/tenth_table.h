@@ -43,14 +43,15 @@ inline int16_t TenthShare(int16_t p, int16_t v) {
   return static_cast<int16_t>(share + (band ? 1 : 0));
 }
 
-// TenthShare lane by lane, for vectors of int16_t (lanes::Shorts or
-// lanes::TwoBlockShorts).
-template <class Lanes>
-VELMORA_INLINE Lanes TenthShares(Lanes p, Lanes v) {
-  const Lanes next = v - (v < 255);  // a set lane is -1
-  Lanes share = (next * p) / 10;
-  share = lanes::Select(share < v, share, v);
-  const Lanes band = (p == kTenths) & (v >= 222) & (v <= 229);
+// TenthShare lane by lane, for lanes::TwoBlockWords: unsigned 16-bit
+// lanes, which hold every value (at most 2550) and divide by 10 with one
+// high multiplication.
+VELMORA_INLINE lanes::TwoBlockWords TenthShares(lanes::TwoBlockWords p, lanes::TwoBlockWords v) {
+  using lanes::TwoBlockWords;
+  const TwoBlockWords next = v - (TwoBlockWords)(v < 255);  // a set lane is 0xFFFF: plus one
+  const TwoBlockWords share = lanes::Min((next * p) / 10, v);
+  // The band 222 .. 229 of row 10; below 222 the difference wraps round.
+  const TwoBlockWords band = (TwoBlockWords)(p == kTenths) & (TwoBlockWords)((TwoBlockWords)(v - 222) < 8);
   return share - band;
 }
 

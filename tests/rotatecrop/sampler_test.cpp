@@ -50,12 +50,24 @@ TEST(TenthTableTest, BlendsStayInsideOneLevel) {
   EXPECT_EQ(T[1][9] + T[9][9], 10);
 }
 
-// The vectorised bilinear sampler computes the table's entries.
+// The vectorised bilinear samplers compute the table's entries, one lane
+// at a time and sixteen lanes at a time.
 TEST(TenthTableTest, TenthShareComputesEveryEntry) {
-  for (int p = 0; p <= 10; ++p)
-    for (int v = 0; v < 256; ++v)
+  for (int p = 0; p <= 10; ++p) {
+    for (int v = 0; v < 256; ++v) {
       ASSERT_EQ(cardimage::TenthShare(static_cast<int16_t>(p), static_cast<int16_t>(v)), T[p][v])
           << p << ", " << v;
+    }
+    for (int v0 = 0; v0 < 256; v0 += 16) {
+      cardimage::lanes::TwoBlockWords shares, values, phases;
+      for (int lane = 0; lane < 16; ++lane) {
+        values[lane] = static_cast<uint16_t>(v0 + lane);
+        phases[lane] = static_cast<uint16_t>(p);
+      }
+      shares = cardimage::TenthShares(phases, values);
+      for (int lane = 0; lane < 16; ++lane) ASSERT_EQ(shares[lane], T[p][v0 + lane]) << p << ", " << v0 + lane;
+    }
+  }
 }
 
 TEST(CubicWeightsTest, RowsSumAsListed) {
