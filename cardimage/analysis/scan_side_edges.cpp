@@ -8,7 +8,10 @@
 // its sides, and bound the columns that the second stage scans.
 #include "analysis/scan_side_edges.h"
 
+#include <type_traits>
+
 #include "analysis/analysis_state.h"
+#include "analysis/bright_search.h"
 #include "analysis/edge_runs.h"
 #include "analysis/gray_level.h"
 #include "analysis/scan_window.h"
@@ -19,6 +22,17 @@ namespace {
 template <class Sampler>
 int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray,
              EdgeTrack& left, EdgeTrack& right) {
+  if constexpr (std::is_same<Sampler, GraySampler8>::value) {
+    // Grey bytes: sixteen compared at once (bright_search.h).
+    for (int y = w.top; y <= w.bottom; ++y) {
+      const unsigned char* row = picture.rows[y];
+      const int first = FirstBrightFromLeft(row, w.left, w.right, threshold);
+      if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
+      const int last = FirstBrightFromRight(row, w.left, w.right, threshold);
+      if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
+    }
+    return 1;
+  }
   for (int y = w.top; y <= w.bottom; ++y) {
     const unsigned char* row = picture.rows[y];
     for (int x = w.left; x <= w.right; ++x) {

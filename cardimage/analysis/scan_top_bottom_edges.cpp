@@ -8,7 +8,10 @@
 // cuts the lists at the topmost and bottommost segments found here.
 #include "analysis/scan_top_bottom_edges.h"
 
+#include <type_traits>
+
 #include "analysis/analysis_state.h"
+#include "analysis/bright_search.h"
 #include "analysis/edge_runs.h"
 #include "analysis/gray_level.h"
 #include "analysis/scan_window.h"
@@ -20,7 +23,21 @@ template <class Sampler>
 int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int toX,
                 int threshold, Sampler gray, EdgeTrack& top, EdgeTrack& bottom) {
   unsigned char* const* rows = picture.rows;
-  for (int x = fromX; x >= toX; --x) {
+  int x = fromX;
+  if constexpr (std::is_same<Sampler, GraySampler8>::value) {
+    // Grey bytes: sixteen columns searched at once (bright_search.h), their
+    // points offered column by column from the right as below.
+    for (; x - (kBrightColumns - 1) >= toX; x -= kBrightColumns) {
+      const int x0 = x - (kBrightColumns - 1);
+      int first[kBrightColumns], last[kBrightColumns];
+      BrightInColumns(rows, x0, w.top, w.bottom, threshold, first, last);
+      for (int k = kBrightColumns - 1; k >= 0; --k) {
+        if (first[k] >= 0 && !OfferEdgePoint(top, x0 + k, first[k])) return 0;
+        if (last[k] >= 0 && !OfferEdgePoint(bottom, x0 + k, last[k])) return 0;
+      }
+    }
+  }
+  for (; x >= toX; --x) {
     for (int y = w.top; y <= w.bottom; ++y) {
       if (gray(rows[y], x) >= threshold) {
         if (!OfferEdgePoint(top, x, y)) return 0;

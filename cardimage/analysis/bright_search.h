@@ -1,0 +1,97 @@
+// The edge scans' inner search for 8-bit pictures: the first pixel of a
+// row, or of each of sixteen columns, whose gray level reaches the
+// threshold, looking from either end. Sixteen pixels are compared at once
+// where the processor has SSE2 (every x86-64 and our 32-bit Windows
+// build); the answer is the one the pixel-by-pixel search gives.
+#pragma once
+
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace cardimage {
+
+const int kBrightColumns = 16;  // columns searched together
+
+// A 16-bit mask of the bytes of p[0 .. 15] that reach threshold (1 ..
+// 255), bit k for byte k.
+inline unsigned BrightMask16(const unsigned char* p, int threshold) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(threshold));
+  // bytes >= limit exactly where max(bytes, limit) == bytes (unsigned).
+  const __m128i bright = _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), bytes);
+  return static_cast<unsigned>(_mm_movemask_epi8(bright));
+#else
+  unsigned mask = 0;
+  for (int k = 0; k < 16; ++k) mask |= (p[k] >= threshold ? 1u : 0u) << k;
+  return mask;
+#endif
+}
+
+inline int LowestBit(unsigned mask) { return __builtin_ctz(mask); }
+inline int HighestBit(unsigned mask) { return 31 - __builtin_clz(mask); }
+
+// The first x from left up to right with row[x] >= threshold, or -1.
+inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, int threshold) {
+  if (left > right) return -1;
+  if (threshold <= 0) return left;
+  if (threshold > 255) return -1;
+  int x = left;
+  for (; x + 15 <= right; x += 16) {
+    const unsigned mask = BrightMask16(row + x, threshold);
+    if (mask != 0) return x + LowestBit(mask);
+  }
+  for (; x <= right; ++x) {
+    if (row[x] >= threshold) return x;
+  }
+  return -1;
+}
+
+// The first x from right down to left with row[x] >= threshold, or -1.
+inline int FirstBrightFromRight(const unsigned char* row, int left, int right, int threshold) {
+  if (left > right) return -1;
+  if (threshold <= 0) return right;
+  if (threshold > 255) return -1;
+  int x = right;
+  for (; x - 15 >= left; x -= 16) {
+    const unsigned mask = BrightMask16(row + x - 15, threshold);
+    if (mask != 0) return x - 15 + HighestBit(mask);
+  }
+  for (; x >= left; --x) {
+    if (row[x] >= threshold) return x;
+  }
+  return -1;
+}
+
+// For the columns x0 .. x0 + 15: the first row from top down to bottom
+// (first[k]) and from bottom up to top (last[k]) where column x0 + k
+// reaches threshold, or -1. rows[y] + x0 .. + 15 must lie in row y.
+inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
+                            int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+  for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
+  if (top > bottom || threshold > 255) return;
+  if (threshold <= 0) {
+    for (int k = 0; k < kBrightColumns; ++k) {
+      first[k] = top;
+      last[k] = bottom;
+    }
+    return;
+  }
+  const unsigned all = (1u << kBrightColumns) - 1;
+  unsigned found = 0;
+  for (int y = top; y <= bottom && found != all; ++y) {
+    unsigned fresh = BrightMask16(rows[y] + x0, threshold) & ~found;
+    found |= fresh;
+    for (; fresh != 0; fresh &= fresh - 1) first[LowestBit(fresh)] = y;
+  }
+  found = 0;
+  for (int y = bottom; y >= top && found != all; --y) {
+    unsigned fresh = BrightMask16(rows[y] + x0, threshold) & ~found;
+    found |= fresh;
+    for (; fresh != 0; fresh &= fresh - 1) last[LowestBit(fresh)] = y;
+  }
+}
+
+}  // namespace cardimage

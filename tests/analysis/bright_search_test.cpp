@@ -1,0 +1,73 @@
+// The sixteen-at-a-time bright pixel search against the pixel-by-pixel one:
+// rows and column blocks of random levels, windows that start and end
+// inside and across blocks of sixteen, and thresholds at and beyond the
+// ends of the byte range.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "analysis/bright_search.h"
+
+namespace {
+
+int NaiveFromLeft(const std::vector<unsigned char>& row, int left, int right, int threshold) {
+  for (int x = left; x <= right; ++x)
+    if (row[x] >= threshold) return x;
+  return -1;
+}
+
+int NaiveFromRight(const std::vector<unsigned char>& row, int left, int right, int threshold) {
+  for (int x = right; x >= left; --x)
+    if (row[x] >= threshold) return x;
+  return -1;
+}
+
+TEST(BrightSearchTest, RowsMatchThePixelByPixelSearch) {
+  std::mt19937 random(5);
+  const int thresholds[] = {-3, 0, 1, 2, 127, 128, 200, 254, 255, 256, 1000};
+  for (int trial = 0; trial < 400; ++trial) {
+    const int width = 1 + static_cast<int>(random() % 90);
+    std::vector<unsigned char> row(width);
+    // Mostly dark rows with a few bright pixels, so the search runs long.
+    for (unsigned char& level : row) level = static_cast<unsigned char>(random() % 8 == 0 ? random() : random() % 40);
+    const int left = static_cast<int>(random() % width);
+    const int right = static_cast<int>(random() % width);
+    for (int threshold : thresholds) {
+      ASSERT_EQ(cardimage::FirstBrightFromLeft(row.data(), left, right, threshold),
+                NaiveFromLeft(row, left, right, threshold))
+          << "trial " << trial << " threshold " << threshold;
+      ASSERT_EQ(cardimage::FirstBrightFromRight(row.data(), left, right, threshold),
+                NaiveFromRight(row, left, right, threshold))
+          << "trial " << trial << " threshold " << threshold;
+    }
+  }
+}
+
+TEST(BrightSearchTest, ColumnBlocksMatchThePixelByPixelSearch) {
+  std::mt19937 random(6);
+  const int width = 40, height = 30;
+  std::vector<unsigned char> pixels(width * height);
+  std::vector<const unsigned char*> rows(height);
+  for (int y = 0; y < height; ++y) rows[y] = pixels.data() + y * width;
+  for (int trial = 0; trial < 200; ++trial) {
+    for (unsigned char& level : pixels) level = static_cast<unsigned char>(random() % 16 == 0 ? random() : random() % 60);
+    const int x0 = static_cast<int>(random() % (width - 15));
+    const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
+    for (int threshold : {0, 1, 100, 255, 256}) {
+      int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
+      cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, first, last);
+      for (int k = 0; k < cardimage::kBrightColumns; ++k) {
+        int expectFirst = -1, expectLast = -1;
+        for (int y = top; y <= bottom && expectFirst < 0; ++y)
+          if (rows[y][x0 + k] >= threshold) expectFirst = y;
+        for (int y = bottom; y >= top && expectLast < 0; --y)
+          if (rows[y][x0 + k] >= threshold) expectLast = y;
+        ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
+        ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
+      }
+    }
+  }
+}
+
+}  // namespace
