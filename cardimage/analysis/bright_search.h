@@ -1,14 +1,22 @@
-// The edge scans' inner search for 8-bit pictures: the first pixel of a
-// row, or of each of sixteen columns, whose gray level reaches the
-// threshold, looking from either end. Sixteen pixels are compared at once
+// The edge scans' inner search for 8 and 24-bit pictures: the first pixel
+// of a row, or of each of sixteen columns, whose gray level reaches the
+// threshold, looking from either end. Sixteen bytes are compared at once
 // where the processor has SSE2 (every x86-64 and our 32-bit Windows
 // build); the answer is the one the pixel-by-pixel search gives.
+//
+// A 24-bit pixel's gray level never exceeds its largest channel (the luma
+// weights sum to one, and the three rounded table entries of a level m
+// sum to at most 1024 m + 1), so sixteen pixels whose 48 bytes all stay
+// below the threshold are all dark; only where some byte reaches it are
+// the pixels' gray levels computed.
 #pragma once
 
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+#include "analysis/gray_level.h"
 
 namespace cardimage {
 
@@ -91,6 +99,75 @@ inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, i
     unsigned fresh = BrightMask16(rows[y] + x0, threshold) & ~found;
     found |= fresh;
     for (; fresh != 0; fresh &= fresh - 1) last[LowestBit(fresh)] = y;
+  }
+}
+
+// True when some byte of the sixteen 24-bit pixels from p reaches
+// threshold (1 .. 255): only then may one of them be bright.
+inline bool MayHoldBright48(const unsigned char* p, int threshold) {
+  return (BrightMask16(p, threshold) | BrightMask16(p + 16, threshold) | BrightMask16(p + 32, threshold)) != 0;
+}
+
+// FirstBrightFromLeft for a row of 24-bit pixels.
+inline int FirstBrightFromLeft24(const unsigned char* row, int left, int right, int threshold,
+                                 GraySampler24 gray) {
+  if (left > right) return -1;
+  if (threshold <= 0) return left;
+  if (threshold > 255) return -1;
+  int x = left;
+  for (; x + 15 <= right; x += 16) {
+    if (!MayHoldBright48(row + 3 * x, threshold)) continue;
+    for (int k = 0; k < 16; ++k)
+      if (gray(row, x + k) >= threshold) return x + k;
+  }
+  for (; x <= right; ++x)
+    if (gray(row, x) >= threshold) return x;
+  return -1;
+}
+
+// FirstBrightFromRight for a row of 24-bit pixels.
+inline int FirstBrightFromRight24(const unsigned char* row, int left, int right, int threshold,
+                                  GraySampler24 gray) {
+  if (left > right) return -1;
+  if (threshold <= 0) return right;
+  if (threshold > 255) return -1;
+  int x = right;
+  for (; x - 15 >= left; x -= 16) {
+    if (!MayHoldBright48(row + 3 * (x - 15), threshold)) continue;
+    for (int k = 0; k < 16; ++k)
+      if (gray(row, x - k) >= threshold) return x - k;
+  }
+  for (; x >= left; --x)
+    if (gray(row, x) >= threshold) return x;
+  return -1;
+}
+
+// BrightInColumns for 24-bit pixels.
+inline void BrightInColumns24(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
+                              GraySampler24 gray, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+  for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
+  if (top > bottom || threshold > 255) return;
+  if (threshold <= 0) {
+    for (int k = 0; k < kBrightColumns; ++k) {
+      first[k] = top;
+      last[k] = bottom;
+    }
+    return;
+  }
+  const unsigned all = (1u << kBrightColumns) - 1;
+  for (int pass = 0; pass < 2; ++pass) {
+    int (&rowOf)[kBrightColumns] = pass == 0 ? first : last;
+    unsigned found = 0;
+    for (int n = 0; n <= bottom - top && found != all; ++n) {
+      const int y = pass == 0 ? top + n : bottom - n;
+      if (!MayHoldBright48(rows[y] + 3 * x0, threshold)) continue;
+      for (int k = 0; k < kBrightColumns; ++k) {
+        if ((found >> k & 1u) == 0 && gray(rows[y], x0 + k) >= threshold) {
+          rowOf[k] = y;
+          found |= 1u << k;
+        }
+      }
+    }
   }
 }
 

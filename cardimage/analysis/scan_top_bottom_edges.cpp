@@ -24,13 +24,19 @@ int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int 
                 int threshold, Sampler gray, EdgeTrack& top, EdgeTrack& bottom) {
   unsigned char* const* rows = picture.rows;
   int x = fromX;
-  if constexpr (std::is_same<Sampler, GraySampler8>::value) {
-    // Grey bytes: sixteen columns searched at once (bright_search.h), their
-    // points offered column by column from the right as below.
+  constexpr bool kGrey = std::is_same<Sampler, GraySampler8>::value;
+  constexpr bool kColour = std::is_same<Sampler, GraySampler24>::value;
+  if constexpr (kGrey || kColour) {
+    // Sixteen columns searched at once (bright_search.h), their points
+    // offered column by column from the right as below.
     for (; x - (kBrightColumns - 1) >= toX; x -= kBrightColumns) {
       const int x0 = x - (kBrightColumns - 1);
       int first[kBrightColumns], last[kBrightColumns];
-      BrightInColumns(rows, x0, w.top, w.bottom, threshold, first, last);
+      if constexpr (kGrey) {
+        BrightInColumns(rows, x0, w.top, w.bottom, threshold, first, last);
+      } else {
+        BrightInColumns24(rows, x0, w.top, w.bottom, threshold, gray, first, last);
+      }
       for (int k = kBrightColumns - 1; k >= 0; --k) {
         if (first[k] >= 0 && !OfferEdgePoint(top, x0 + k, first[k])) return 0;
         if (last[k] >= 0 && !OfferEdgePoint(bottom, x0 + k, last[k])) return 0;

@@ -1,7 +1,7 @@
-// The sixteen-at-a-time bright pixel search against the pixel-by-pixel one:
-// rows and column blocks of random levels, windows that start and end
-// inside and across blocks of sixteen, and thresholds at and beyond the
-// ends of the byte range.
+// The sixteen-at-a-time bright pixel search against the pixel-by-pixel one,
+// for grey and colour pixels: rows and column blocks of random levels,
+// windows that start and end inside and across blocks of sixteen, and
+// thresholds at and beyond the ends of the byte range.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -63,6 +63,50 @@ TEST(BrightSearchTest, ColumnBlocksMatchThePixelByPixelSearch) {
           if (rows[y][x0 + k] >= threshold) expectFirst = y;
         for (int y = bottom; y >= top && expectLast < 0; --y)
           if (rows[y][x0 + k] >= threshold) expectLast = y;
+        ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
+        ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
+      }
+    }
+  }
+}
+
+// The colour search skips pixels whose bytes all stay below the
+// threshold, which holds because no gray level exceeds its largest channel.
+TEST(BrightSearchTest, NoGrayLevelExceedsItsLargestChannel) {
+  const cardimage::LumaTables& t = cardimage::GetLumaTables();
+  for (int m = 0; m < 256; ++m) ASSERT_LE((t.red[m] + t.green[m] + t.blue[m]) >> 10, m) << m;
+}
+
+TEST(BrightSearchTest, ColourRowsAndColumnsMatchThePixelByPixelSearch) {
+  std::mt19937 random(8);
+  const cardimage::GraySampler24 gray{&cardimage::GetLumaTables()};
+  const int width = 60, height = 24;
+  std::vector<unsigned char> pixels(3 * width * height);
+  std::vector<const unsigned char*> rows(height);
+  for (int y = 0; y < height; ++y) rows[y] = pixels.data() + 3 * y * width;
+  for (int trial = 0; trial < 200; ++trial) {
+    // Dark pixels, some with one bright channel (bright bytes, dark gray).
+    for (unsigned char& level : pixels) level = static_cast<unsigned char>(random() % 12 == 0 ? random() : random() % 50);
+    const int y = static_cast<int>(random() % height);
+    const int left = static_cast<int>(random() % width), right = static_cast<int>(random() % width);
+    const int x0 = static_cast<int>(random() % (width - 15));
+    const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
+    for (int threshold : {0, 1, 60, 120, 200, 255, 256}) {
+      int fromLeft = -1, fromRight = -1;
+      for (int x = left; x <= right && fromLeft < 0; ++x)
+        if (gray(rows[y], x) >= threshold) fromLeft = x;
+      for (int x = right; x >= left && fromRight < 0; --x)
+        if (gray(rows[y], x) >= threshold) fromRight = x;
+      ASSERT_EQ(cardimage::FirstBrightFromLeft24(rows[y], left, right, threshold, gray), fromLeft) << trial;
+      ASSERT_EQ(cardimage::FirstBrightFromRight24(rows[y], left, right, threshold, gray), fromRight) << trial;
+      int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
+      cardimage::BrightInColumns24(rows.data(), x0, top, bottom, threshold, gray, first, last);
+      for (int k = 0; k < cardimage::kBrightColumns; ++k) {
+        int expectFirst = -1, expectLast = -1;
+        for (int r = top; r <= bottom && expectFirst < 0; ++r)
+          if (gray(rows[r], x0 + k) >= threshold) expectFirst = r;
+        for (int r = bottom; r >= top && expectLast < 0; --r)
+          if (gray(rows[r], x0 + k) >= threshold) expectLast = r;
         ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
         ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
       }
