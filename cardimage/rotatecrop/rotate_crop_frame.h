@@ -36,6 +36,10 @@
 // x0, x0 + kStep, ... (kStep +1 or -1) of row: the sampled value where a
 // point lies on the card, the fill colour elsewhere (each output pixel is
 // written by one run only, so that is the pixel's final value).
+//
+// A sampler whose kBlockSampling is true also samples whole blocks of
+// eight located points (block_runs.h); the frame then locates, samples and
+// writes the runs of every row but the last even one a block at a time.
 #pragma once
 
 #include <stddef.h>

@@ -308,6 +308,7 @@ VELMORA_INLINE bool LocateWholeBlock(lanes::Doubles u, lanes::Doubles v, const C
   block.yMin = yLow;
   block.window = yHigh - yLow <= 1 && xHigh - xLow <= maxColumnSpan;
   block.twoRows = yHigh != yLow;
+  block.offset = SplatInt(0);  // a window block's samplers read its rows instead
   if (!block.window) {
     const Ints border = SplatInt(kBorderWidth);
     const Ints byte = kBitCount == 1 ? (x + border) >> 3 : (x + border) * SplatInt(kBitCount / 8);
