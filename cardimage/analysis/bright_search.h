@@ -9,6 +9,10 @@
 // sum to at most 1024 m + 1), so sixteen pixels whose 48 bytes all stay
 // below the threshold are all dark; only where some byte reaches it are
 // the pixels' gray levels computed.
+//
+// A 1-bit pixel is bright when its bit is set (gray 255) and the
+// threshold lies in 1 .. 255; the search skips bytes, and sixteen bytes at
+// once, that hold no set bit.
 #pragma once
 
 
@@ -168,6 +172,85 @@ inline void BrightInColumns24(const unsigned char* const* rows, int x0, int top,
         }
       }
     }
+  }
+}
+
+inline bool BitSet(const unsigned char* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
+
+// FirstBrightFromLeft for a row of 1-bit pixels (the first pixel in the
+// highest bit of each byte).
+inline int FirstBrightFromLeft1(const unsigned char* row, int left, int right, int threshold) {
+  if (left > right) return -1;
+  if (threshold <= 0) return left;
+  if (threshold > 255) return -1;
+  int x = left;
+  for (; x <= right && (x & 7) != 0; ++x)
+    if (BitSet(row, x)) return x;
+  while (x + 127 <= right && BrightMask16(row + (x >> 3), 1) == 0) x += 128;
+  for (; x + 7 <= right; x += 8) {
+    const unsigned byte = row[x >> 3];
+    if (byte != 0) return x + __builtin_clz(byte) - 24;
+  }
+  for (; x <= right; ++x)
+    if (BitSet(row, x)) return x;
+  return -1;
+}
+
+// FirstBrightFromRight for a row of 1-bit pixels.
+inline int FirstBrightFromRight1(const unsigned char* row, int left, int right, int threshold) {
+  if (left > right) return -1;
+  if (threshold <= 0) return right;
+  if (threshold > 255) return -1;
+  int x = right;
+  for (; x >= left && (x & 7) != 7; --x)
+    if (BitSet(row, x)) return x;
+  while (x - 127 >= left && BrightMask16(row + ((x - 127) >> 3), 1) == 0) x -= 128;
+  for (; x - 7 >= left; x -= 8) {
+    const unsigned byte = row[x >> 3];
+    if (byte != 0) return x - __builtin_ctz(byte);
+  }
+  for (; x >= left; --x)
+    if (BitSet(row, x)) return x;
+  return -1;
+}
+
+// The set bits of 1-bit pixels x0 .. x0 + 15 of a row, bit k for pixel
+// x0 + k (reading only the bytes that hold them).
+inline unsigned ColumnBits16(const unsigned char* row, int x0) {
+  const unsigned char* p = row + (x0 >> 3);
+  const int shift = x0 & 7;
+  unsigned word = (static_cast<unsigned>(p[0]) << 16) | (static_cast<unsigned>(p[1]) << 8);
+  if (shift != 0) word |= p[2];
+  const unsigned highFirst = ((word << shift) >> 8) & 0xFFFFu;  // pixel x0 in bit 15
+  unsigned bits = 0;
+  for (int k = 0; k < 16; ++k) bits |= ((highFirst >> (15 - k)) & 1u) << k;
+  return bits;
+}
+
+// BrightInColumns for 1-bit pixels.
+inline void BrightInColumns1(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
+                             int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+  for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
+  if (top > bottom || threshold > 255) return;
+  if (threshold <= 0) {
+    for (int k = 0; k < kBrightColumns; ++k) {
+      first[k] = top;
+      last[k] = bottom;
+    }
+    return;
+  }
+  const unsigned all = (1u << kBrightColumns) - 1;
+  unsigned found = 0;
+  for (int y = top; y <= bottom && found != all; ++y) {
+    unsigned fresh = ColumnBits16(rows[y], x0) & ~found;
+    found |= fresh;
+    for (; fresh != 0; fresh &= fresh - 1) first[LowestBit(fresh)] = y;
+  }
+  found = 0;
+  for (int y = bottom; y >= top && found != all; --y) {
+    unsigned fresh = ColumnBits16(rows[y], x0) & ~found;
+    found |= fresh;
+    for (; fresh != 0; fresh &= fresh - 1) last[LowestBit(fresh)] = y;
   }
 }
 

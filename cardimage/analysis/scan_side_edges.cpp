@@ -23,8 +23,8 @@ template <class Sampler>
 int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray,
              EdgeTrack& left, EdgeTrack& right) {
   if constexpr (std::is_same<Sampler, GraySampler8>::value) {
-    // Grey bytes: sixteen compared at once (bright_search.h); colour
-    // pixels below.
+    // Grey bytes: sixteen compared at once (bright_search.h); colour and
+    // 1-bit pixels below.
     for (int y = w.top; y <= w.bottom; ++y) {
       const unsigned char* row = picture.rows[y];
       const int first = FirstBrightFromLeft(row, w.left, w.right, threshold);
@@ -40,6 +40,16 @@ int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sam
       const int first = FirstBrightFromLeft24(row, w.left, w.right, threshold, gray);
       if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
       const int last = FirstBrightFromRight24(row, w.left, w.right, threshold, gray);
+      if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
+    }
+    return 1;
+  }
+  if constexpr (std::is_same<Sampler, GraySampler1>::value) {
+    for (int y = w.top; y <= w.bottom; ++y) {
+      const unsigned char* row = picture.rows[y];
+      const int first = FirstBrightFromLeft1(row, w.left, w.right, threshold);
+      if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
+      const int last = FirstBrightFromRight1(row, w.left, w.right, threshold);
       if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
     }
     return 1;

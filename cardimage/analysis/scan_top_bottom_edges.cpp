@@ -26,7 +26,8 @@ int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int 
   int x = fromX;
   constexpr bool kGrey = std::is_same<Sampler, GraySampler8>::value;
   constexpr bool kColour = std::is_same<Sampler, GraySampler24>::value;
-  if constexpr (kGrey || kColour) {
+  constexpr bool kBits = std::is_same<Sampler, GraySampler1>::value;
+  if constexpr (kGrey || kColour || kBits) {
     // Sixteen columns searched at once (bright_search.h), their points
     // offered column by column from the right as below.
     for (; x - (kBrightColumns - 1) >= toX; x -= kBrightColumns) {
@@ -34,8 +35,10 @@ int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int 
       int first[kBrightColumns], last[kBrightColumns];
       if constexpr (kGrey) {
         BrightInColumns(rows, x0, w.top, w.bottom, threshold, first, last);
-      } else {
+      } else if constexpr (kColour) {
         BrightInColumns24(rows, x0, w.top, w.bottom, threshold, gray, first, last);
+      } else {
+        BrightInColumns1(rows, x0, w.top, w.bottom, threshold, first, last);
       }
       for (int k = kBrightColumns - 1; k >= 0; --k) {
         if (first[k] >= 0 && !OfferEdgePoint(top, x0 + k, first[k])) return 0;

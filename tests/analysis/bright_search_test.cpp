@@ -1,5 +1,5 @@
 // The sixteen-at-a-time bright pixel search against the pixel-by-pixel one,
-// for grey and colour pixels: rows and column blocks of random levels,
+// for grey, colour and 1-bit pixels: rows and column blocks of random levels,
 // windows that start and end inside and across blocks of sixteen, and
 // thresholds at and beyond the ends of the byte range.
 #include <gtest/gtest.h>
@@ -101,6 +101,43 @@ TEST(BrightSearchTest, ColourRowsAndColumnsMatchThePixelByPixelSearch) {
       ASSERT_EQ(cardimage::FirstBrightFromRight24(rows[y], left, right, threshold, gray), fromRight) << trial;
       int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
       cardimage::BrightInColumns24(rows.data(), x0, top, bottom, threshold, gray, first, last);
+      for (int k = 0; k < cardimage::kBrightColumns; ++k) {
+        int expectFirst = -1, expectLast = -1;
+        for (int r = top; r <= bottom && expectFirst < 0; ++r)
+          if (gray(rows[r], x0 + k) >= threshold) expectFirst = r;
+        for (int r = bottom; r >= top && expectLast < 0; --r)
+          if (gray(rows[r], x0 + k) >= threshold) expectLast = r;
+        ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
+        ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
+      }
+    }
+  }
+}
+
+TEST(BrightSearchTest, OneBitRowsAndColumnsMatchThePixelByPixelSearch) {
+  std::mt19937 random(9);
+  const cardimage::GraySampler1 gray;
+  const int width = 300, height = 20, stride = (width + 7) / 8;
+  std::vector<unsigned char> pixels(stride * height);
+  std::vector<const unsigned char*> rows(height);
+  for (int y = 0; y < height; ++y) rows[y] = pixels.data() + y * stride;
+  for (int trial = 0; trial < 300; ++trial) {
+    // Rows mostly clear, so the search skips whole bytes and blocks.
+    for (unsigned char& byte : pixels) byte = static_cast<unsigned char>(random() % 40 == 0 ? random() : 0);
+    const int y = static_cast<int>(random() % height);
+    const int left = static_cast<int>(random() % width), right = static_cast<int>(random() % width);
+    const int x0 = static_cast<int>(random() % (width - 15));
+    const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
+    for (int threshold : {0, 1, 255, 256}) {
+      int fromLeft = -1, fromRight = -1;
+      for (int x = left; x <= right && fromLeft < 0; ++x)
+        if (gray(rows[y], x) >= threshold) fromLeft = x;
+      for (int x = right; x >= left && fromRight < 0; --x)
+        if (gray(rows[y], x) >= threshold) fromRight = x;
+      ASSERT_EQ(cardimage::FirstBrightFromLeft1(rows[y], left, right, threshold), fromLeft) << trial;
+      ASSERT_EQ(cardimage::FirstBrightFromRight1(rows[y], left, right, threshold), fromRight) << trial;
+      int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
+      cardimage::BrightInColumns1(rows.data(), x0, top, bottom, threshold, first, last);
       for (int k = 0; k < cardimage::kBrightColumns; ++k) {
         int expectFirst = -1, expectLast = -1;
         for (int r = top; r <= bottom && expectFirst < 0; ++r)
