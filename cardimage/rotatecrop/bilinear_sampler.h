@@ -15,6 +15,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <type_traits>
+
 #include "BitmapImage.h"
 #include "rotatecrop/source_points.h"
 #include "rotatecrop/tenth_table.h"
@@ -26,7 +28,8 @@ template <int kBytesPerPixel>
 struct BilinearSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = true;
-  static const bool kBlockSampling = kBytesPerPixel == 1;  // see block_runs.h
+  static const bool kBlockSampling = true;  // see block_runs.h
+  typedef typename std::conditional<kBytesPerPixel == 1, lanes::EightBytes, lanes::ColourBlock>::type Values;
 
   // One lane a point in each channel's plane: for 24 bits the blues, the
   // greens and the reds of a run lie in three planes one after another,
@@ -105,7 +108,8 @@ struct BilinearSampler {
   // almost everywhere but at the card's edges and at large angles) loads
   // its rows as 16-byte windows and picks each lane's pairs out by byte
   // shuffles; any other block reads each lane's own.
-  static const int32_t kWindowColumns = 14;  // and the column after the last
+  // A window's columns, and the one after the last (8 bits only).
+  static const int32_t kWindowColumns = kBytesPerPixel == 1 ? 14 : kNoWindow;
   VELMORA_INLINE void BlockPairs(const PointBlock& points, lanes::Shorts& upperPairs,
                                  lanes::Shorts& lowerPairs) const {
     using namespace lanes;
@@ -142,33 +146,106 @@ struct BilinearSampler {
     memcpy(&lowerPairs, lower, sizeof lowerPairs);
   }
 
-  // 8 bits: the blends of two blocks of points, computed together in
-  // sixteen lanes, or the fill colour where a point is off the card.
-  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
-                                   lanes::EightBytes& pointValues, lanes::EightBytes& partnerValues) const {
-    using namespace lanes;
-    Shorts upperA, lowerA, upperB, lowerB;
-    BlockPairs(points, upperA, lowerA);
-    BlockPairs(partners, upperB, lowerB);
-    const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
-    const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
-    const TwoBlockWords px = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX));
-    const TwoBlockWords py = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY));
-    const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
-    const TwoBlockWords qx = kTenths - px;
-    const TwoBlockWords qy = kTenths - py;
+  // The blend of each lane's pairs with its phases, sixteen lanes at once.
+  static VELMORA_INLINE lanes::TwoBlockWords BlendLanes(lanes::TwoBlockWords upper, lanes::TwoBlockWords lower,
+                                                       lanes::TwoBlockWords px, lanes::TwoBlockWords py,
+                                                       lanes::TwoBlockWords qx, lanes::TwoBlockWords qy) {
+    using lanes::TwoBlockWords;
     const TwoBlockWords p00 = upper & 0xFF;
     const TwoBlockWords p10 = upper >> 8;
     const TwoBlockWords p01 = lower & 0xFF;
     const TwoBlockWords p11 = lower >> 8;
     const TwoBlockWords top = TenthShares(qx, p00) + TenthShares(px, p10);
     const TwoBlockWords bottom = TenthShares(qx, p01) + TenthShares(px, p11);
-    const TwoBlockWords blend = TenthShares(qy, top) + TenthShares(py, bottom);
-    const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[0]);
-    const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
-    const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
-    pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
-    partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+    return TenthShares(qy, top) + TenthShares(py, bottom);
+  }
+
+  // 24 bits: one source row's pairs for sixteen lanes, a vector a channel
+  // (blue, green, red). Each lane reads the eight bytes from its pixel
+  // (the pair's six bytes and two more, inside the border copy); two
+  // lanes' words share a vector, which a byte shuffle turns into one
+  // double word a channel, and a transposition of four such vectors gives
+  // eight lanes of each channel.
+  VELMORA_INLINE void ColourPairs(const int32_t (&offsets)[2 * lanes::kLanes], size_t below,
+                                  lanes::TwoBlockWords (&pairs)[3]) const {
+    using namespace lanes;
+    HalfInts perChannel[2][3];  // [half of the lanes][channel]: eight lanes' pairs
+    for (int half = 0; half < 2; ++half) {
+      HalfInts twoLanes[4];
+      for (int v = 0; v < 4; ++v) {
+        const int lane = 8 * half + 2 * v;
+        const uint64_t words[2] = {EightBytes(base + offsets[lane] + below),
+                                   EightBytes(base + offsets[lane + 1] + below)};
+        SixteenBytes bytes;
+        memcpy(&bytes, words, sizeof bytes);
+        // Double words: blue pairs, green pairs, red pairs, unused; each
+        // pair the first lane's, then the second's.
+        twoLanes[v] = (HalfInts)__builtin_shufflevector(bytes, bytes, 0, 3, 8, 11, 1, 4, 9, 12, 2, 5, 10, 13, 0,
+                                                        0, 0, 0);
+      }
+      const HalfInts low01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 0, 4, 1, 5);
+      const HalfInts high01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 2, 6, 3, 7);
+      const HalfInts low23 = __builtin_shufflevector(twoLanes[2], twoLanes[3], 0, 4, 1, 5);
+      const HalfInts high23 = __builtin_shufflevector(twoLanes[2], twoLanes[3], 2, 6, 3, 7);
+      perChannel[half][0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+      perChannel[half][1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+      perChannel[half][2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+    }
+    for (int channel = 0; channel < 3; ++channel) {
+      pairs[channel] = (TwoBlockWords)__builtin_shufflevector(perChannel[0][channel], perChannel[1][channel], 0, 1,
+                                                              2, 3, 4, 5, 6, 7);
+    }
+  }
+
+  // The blends of two blocks of points, computed together in sixteen lanes
+  // (a vector a channel for 24 bits, sharing each lane's weights), or the
+  // fill colour where a point is off the card.
+  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
+                                   Values& pointValues, Values& partnerValues) const {
+    using namespace lanes;
+    if constexpr (kBytesPerPixel == 1) {
+      Shorts upperA, lowerA, upperB, lowerB;
+      BlockPairs(points, upperA, lowerA);
+      BlockPairs(partners, upperB, lowerB);
+      const TwoBlockWords px = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX));
+      const TwoBlockWords py = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY));
+      const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
+      const TwoBlockWords qx = kTenths - px;
+      const TwoBlockWords qy = kTenths - py;
+      const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
+      const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
+      const TwoBlockWords blend = BlendLanes(upper, lower, px, py, qx, qy);
+      const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[0]);
+      const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
+      const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
+      pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
+      partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+    } else {
+      const TwoBlockWords px = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX));
+      const TwoBlockWords py = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY));
+      const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
+      const TwoBlockWords qx = kTenths - px;
+      const TwoBlockWords qy = kTenths - py;
+      int32_t offsets[2 * kLanes];
+      memcpy(offsets, &points.offset, sizeof points.offset);
+      memcpy(offsets + kLanes, &partners.offset, sizeof partners.offset);
+      TwoBlockWords upper[3], lower[3];
+      ColourPairs(offsets, 0, upper);
+      ColourPairs(offsets, stride, lower);
+      // Each lane's colour as one word, blue in the lowest byte.
+      Ints pointColour = SplatInt(0), partnerColour = SplatInt(0);
+      for (int channel = 0; channel < 3; ++channel) {
+        const TwoBlockWords blend = BlendLanes(upper[channel], lower[channel], px, py, qx, qy);
+        const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[channel]);
+        const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
+        const Shorts pointLanes = (Shorts)__builtin_shufflevector(value, value, 0, 1, 2, 3, 4, 5, 6, 7);
+        const Shorts partnerLanes = (Shorts)__builtin_shufflevector(value, value, 8, 9, 10, 11, 12, 13, 14, 15);
+        pointColour |= ToInts(pointLanes) << (8 * channel);
+        partnerColour |= ToInts(partnerLanes) << (8 * channel);
+      }
+      pointValues = PackColours(pointColour);
+      partnerValues = PackColours(partnerColour);
+    }
   }
 
   template <int kStep>

@@ -5,11 +5,12 @@
 // one pass, with no arrays in between. The point of step j goes to pixel
 // j of its row run (forward, step +1), the partner to pixel -j of its own
 // (backward, step -1), exactly as the runs of rotate_crop_frame.h write
-// them. A sampler with block sampling provides
+// them (a row pointer addresses pixel 0 of its run). A sampler with block
+// sampling provides
+//   typedef ... Values;  lanes::EightBytes (8 bits) or lanes::ColourBlock
 //   void SampleBlocks(const PointBlock& points, const PointBlock& partners,
-//                     lanes::EightBytes& pointValues,
-//                     lanes::EightBytes& partnerValues) const;
-// giving each lane's output value: the sampled value where the point lies
+//                     Values& pointValues, Values& partnerValues) const;
+// giving each lane's output pixel: the sampled value where the point lies
 // on the card, the fill colour elsewhere.
 #pragma once
 
@@ -24,6 +25,27 @@ namespace cardimage {
 
 // One run of a block: lanes j .. j + 7 of the run go to out[kStep * lane]
 // for the lanes first <= lane < count.
+template <int kStep>
+VELMORA_INLINE void WriteBlockRun(const lanes::ColourBlock& values, int j, int first, int count,
+                                  unsigned char* row) {
+  const int kPixel = 3;
+  if (j >= first && j + lanes::kLanes <= count) {
+    if (kStep > 0) {
+      memcpy(row + kPixel * j, values.bytes, sizeof values.bytes);
+    } else {
+      unsigned char* to = row - kPixel * (j + lanes::kLanes - 1);
+      for (int lane = 0; lane < lanes::kLanes; ++lane) {
+        memcpy(to + kPixel * lane, values.bytes + kPixel * (lanes::kLanes - 1 - lane), kPixel);
+      }
+    }
+    return;
+  }
+  for (int lane = 0; lane < lanes::kLanes; ++lane) {
+    const int step = j + lane;
+    if (step >= first && step < count) memcpy(row + kStep * kPixel * step, values.bytes + kPixel * lane, kPixel);
+  }
+}
+
 template <int kStep>
 VELMORA_INLINE void WriteBlockRun(lanes::EightBytes values, int j, int first, int count, unsigned char* row) {
   if (j >= first && j + lanes::kLanes <= count) {
@@ -94,7 +116,7 @@ VELMORA_INLINE void WriteBlockRuns(const Sampler& sampler, const CardOutline& ca
     BlockOffsets<kKind == PointKind::kA>(steps.c, steps.s, si, ci, j, u, v);
     PointBlock point, mirror;
     LocateBlockPair<kReal, kBits>(u, v, card, limits, Sampler::kWindowColumns, point, mirror);
-    lanes::EightBytes pointValues, mirrorValues;
+    typename Sampler::Values pointValues, mirrorValues;
     sampler.SampleBlocks(point, mirror, pointValues, mirrorValues);
     if (j < count) WriteBlockRun<1>(pointValues, j, first, count, forward);
     if (j < partnerCount) WriteBlockRun<-1>(mirrorValues, j, partnerFirst, partnerCount, backward);

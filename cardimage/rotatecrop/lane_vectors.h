@@ -34,6 +34,11 @@ typedef uint16_t TwoBlockWords __attribute__((vector_size(2 * kLanes * sizeof(ui
 typedef unsigned char EightBytes __attribute__((vector_size(kLanes)));
 typedef unsigned char SixteenBytes __attribute__((vector_size(2 * kLanes)));
 
+// Eight 24-bit pixels, blue, green and red each, lane 0 first.
+struct ColourBlock {
+  unsigned char bytes[3 * kLanes];
+};
+
 // Eight doubles as two vectors of four, the width of one AVX register:
 // compilers lower such vectors well, wider ones poorly.
 struct Doubles {
@@ -146,6 +151,21 @@ VELMORA_INLINE SixteenBytes ShuffleBytes(SixteenBytes table, SixteenBytes index)
 VELMORA_INLINE EightBytes LowBytes(Shorts value) {
   const SixteenBytes bytes = (SixteenBytes)value;
   return __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14);
+}
+
+// Eight lanes' low three bytes (blue, green, red), lane 0 first.
+VELMORA_INLINE ColourBlock PackColours(Ints words) {
+  const HalfInts low = __builtin_shufflevector(words, words, 0, 1, 2, 3);
+  const HalfInts high = __builtin_shufflevector(words, words, 4, 5, 6, 7);
+  const SixteenBytes lowBytes = (SixteenBytes)low;
+  const SixteenBytes highBytes = (SixteenBytes)high;
+  const SixteenBytes packed = __builtin_shufflevector(lowBytes, highBytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,
+                                                     16, 17, 18, 20);
+  const EightBytes rest = __builtin_shufflevector(highBytes, highBytes, 5, 6, 8, 9, 10, 12, 13, 14);
+  ColourBlock block;
+  memcpy(block.bytes, &packed, sizeof packed);
+  memcpy(block.bytes + sizeof packed, &rest, sizeof rest);
+  return block;
 }
 
 VELMORA_INLINE EightBytes Reversed(EightBytes value) {

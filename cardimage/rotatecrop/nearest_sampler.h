@@ -19,6 +19,7 @@ struct NearestSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = false;
   static const bool kBlockSampling = kBytesPerPixel == 1;  // see block_runs.h
+  typedef lanes::EightBytes Values;
   static size_t ScratchBytes(int) { return 0; }
 
   const unsigned char* base;  // the border copy
@@ -95,7 +96,7 @@ struct NearestSampler {
   }
 
   VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
-                                   lanes::EightBytes& pointValues, lanes::EightBytes& partnerValues) const {
+                                   Values& pointValues, Values& partnerValues) const {
     pointValues = BlockValues(points);
     partnerValues = BlockValues(partners);
   }

@@ -181,12 +181,14 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
           // A into the lower row's right run and B into the upper row's
           // left run; C into the upper right and D into the lower left.
           // The row i = 0 is one row: only A and D write it.
-          unsigned char* upperRight = i == 0 ? nullptr : upper + halfW + j0;
-          unsigned char* upperLeft = i == 0 ? nullptr : upper + halfW - j0;
+          const int rightPixel = (halfW + j0) * (kBits / 8);
+          const int leftPixel = (halfW - j0) * (kBits / 8);
+          unsigned char* upperRight = i == 0 ? nullptr : upper + rightPixel;
+          unsigned char* upperLeft = i == 0 ? nullptr : upper + leftPixel;
           WriteBlockRuns<Sampler, PointKind::kA>(sampler, card, tables, si, ci, skip, right,
-                                                 lower + halfW + j0, skip, left, upperLeft);
+                                                 lower + rightPixel, skip, left, upperLeft);
           WriteBlockRuns<Sampler, PointKind::kC>(sampler, card, tables, si, ci, 0, right, upperRight, 0,
-                                                 left, lower + halfW - j0);
+                                                 left, lower + leftPixel);
           continue;
         }
       }
