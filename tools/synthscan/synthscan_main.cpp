@@ -12,17 +12,20 @@
 
 namespace {
 
-int Usage() {
-  fprintf(stderr,
+int Usage(FILE* to, int status) {
+  fprintf(to,
           "usage: velmora-synthscan OUT.bmp [--size W H] [--card W H] [--angle DEG]\n"
           "                         [--center X Y] [--bits 8|24|1] [--seed N] [--plain]\n");
-  return 2;
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
+  if (argc < 2) return Usage(stderr, 2);
+  if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) return Usage(stdout, 0);
+  // An option where the file name belongs is a mistake, not a file name.
+  if (argv[1][0] == '-') return Usage(stderr, 2);
   const char* out = argv[1];
   synthscan::SyntheticScanSpec recipe;
   bool centred = true;
@@ -50,7 +53,7 @@ int main(int argc, char** argv) {
       recipe.withPrint = false;
       recipe.cardTexture = 0;
     } else {
-      return Usage();
+      return Usage(stderr, 2);
     }
   }
   if (centred) {
