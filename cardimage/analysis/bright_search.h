@@ -1,5 +1,5 @@
-// The edge scans' inner search for 8 and 24-bit pictures: the first pixel
-// of a row, or of each of sixteen columns, whose gray level reaches the
+// The edge scans' inner search for 8, 24 and 1-bit pictures: the first
+// pixel of a row, or of each of sixteen columns, whose gray level reaches the
 // threshold, looking from either end. Sixteen bytes are compared at once
 // where the processor has SSE2 (every x86-64 and our 32-bit Windows
 // build); the answer is the one the pixel-by-pixel search gives.
@@ -77,11 +77,14 @@ inline int FirstBrightFromRight(const unsigned char* row, int left, int right, i
   return -1;
 }
 
-// For the columns x0 .. x0 + 15: the first row from top down to bottom
-// (first[k]) and from bottom up to top (last[k]) where column x0 + k
-// reaches threshold, or -1. rows[y] + x0 .. + 15 must lie in row y.
-inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
-                            int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+// The column search of every pixel format: for the columns x0 .. x0 + 15,
+// the first row from top down to bottom (first[k]) and from bottom up to
+// top (last[k]) where column x0 + k reaches threshold, or -1.
+// brightColumns(y) gives the columns of row y that reach a threshold of 1
+// .. 255, bit k for column x0 + k.
+template <class BrightColumns>
+inline void SearchColumns(int top, int bottom, int threshold, BrightColumns brightColumns,
+                          int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
   for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
   if (top > bottom || threshold > 255) return;
   if (threshold <= 0) {
@@ -94,16 +97,23 @@ inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, i
   const unsigned all = (1u << kBrightColumns) - 1;
   unsigned found = 0;
   for (int y = top; y <= bottom && found != all; ++y) {
-    unsigned fresh = BrightMask16(rows[y] + x0, threshold) & ~found;
+    unsigned fresh = brightColumns(y) & ~found;
     found |= fresh;
     for (; fresh != 0; fresh &= fresh - 1) first[LowestBit(fresh)] = y;
   }
   found = 0;
   for (int y = bottom; y >= top && found != all; --y) {
-    unsigned fresh = BrightMask16(rows[y] + x0, threshold) & ~found;
+    unsigned fresh = brightColumns(y) & ~found;
     found |= fresh;
     for (; fresh != 0; fresh &= fresh - 1) last[LowestBit(fresh)] = y;
   }
+}
+
+// SearchColumns for 8-bit pixels; rows[y] + x0 .. + 15 must lie in row y.
+inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
+                            int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+  SearchColumns(top, bottom, threshold, [&](int y) { return BrightMask16(rows[y] + x0, threshold); }, first,
+                last);
 }
 
 // True when some byte of the sixteen 24-bit pixels from p reaches
@@ -146,33 +156,20 @@ inline int FirstBrightFromRight24(const unsigned char* row, int left, int right,
   return -1;
 }
 
-// BrightInColumns for 24-bit pixels.
+// BrightInColumns for 24-bit pixels: gray levels only in rows where some
+// byte of the sixteen pixels reaches the threshold.
 inline void BrightInColumns24(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                               GraySampler24 gray, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
-  for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
-  if (top > bottom || threshold > 255) return;
-  if (threshold <= 0) {
-    for (int k = 0; k < kBrightColumns; ++k) {
-      first[k] = top;
-      last[k] = bottom;
-    }
-    return;
-  }
-  const unsigned all = (1u << kBrightColumns) - 1;
-  for (int pass = 0; pass < 2; ++pass) {
-    int (&rowOf)[kBrightColumns] = pass == 0 ? first : last;
-    unsigned found = 0;
-    for (int n = 0; n <= bottom - top && found != all; ++n) {
-      const int y = pass == 0 ? top + n : bottom - n;
-      if (!MayHoldBright48(rows[y] + 3 * x0, threshold)) continue;
-      for (int k = 0; k < kBrightColumns; ++k) {
-        if ((found >> k & 1u) == 0 && gray(rows[y], x0 + k) >= threshold) {
-          rowOf[k] = y;
-          found |= 1u << k;
-        }
-      }
-    }
-  }
+  SearchColumns(
+      top, bottom, threshold,
+      [&](int y) {
+        const unsigned char* row = rows[y];
+        unsigned bright = 0;
+        if (!MayHoldBright48(row + 3 * x0, threshold)) return bright;
+        for (int k = 0; k < kBrightColumns; ++k) bright |= (gray(row, x0 + k) >= threshold ? 1u : 0u) << k;
+        return bright;
+      },
+      first, last);
 }
 
 inline bool BitSet(const unsigned char* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
@@ -230,28 +227,7 @@ inline unsigned ColumnBits16(const unsigned char* row, int x0) {
 // BrightInColumns for 1-bit pixels.
 inline void BrightInColumns1(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                              int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
-  for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
-  if (top > bottom || threshold > 255) return;
-  if (threshold <= 0) {
-    for (int k = 0; k < kBrightColumns; ++k) {
-      first[k] = top;
-      last[k] = bottom;
-    }
-    return;
-  }
-  const unsigned all = (1u << kBrightColumns) - 1;
-  unsigned found = 0;
-  for (int y = top; y <= bottom && found != all; ++y) {
-    unsigned fresh = ColumnBits16(rows[y], x0) & ~found;
-    found |= fresh;
-    for (; fresh != 0; fresh &= fresh - 1) first[LowestBit(fresh)] = y;
-  }
-  found = 0;
-  for (int y = bottom; y >= top && found != all; --y) {
-    unsigned fresh = ColumnBits16(rows[y], x0) & ~found;
-    found |= fresh;
-    for (; fresh != 0; fresh &= fresh - 1) last[LowestBit(fresh)] = y;
-  }
+  SearchColumns(top, bottom, threshold, [&](int y) { return ColumnBits16(rows[y], x0); }, first, last);
 }
 
 }  // namespace cardimage

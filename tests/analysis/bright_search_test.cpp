@@ -23,6 +23,22 @@ int NaiveFromRight(const std::vector<unsigned char>& row, int left, int right, i
   return -1;
 }
 
+// first and last of a column search against the pixel-by-pixel one;
+// bright(y, x) tells whether pixel (x, y) reaches the threshold.
+template <class Bright>
+void ExpectColumnSearch(int x0, int top, int bottom, Bright bright, const int (&first)[cardimage::kBrightColumns],
+                        const int (&last)[cardimage::kBrightColumns], int trial) {
+  for (int k = 0; k < cardimage::kBrightColumns; ++k) {
+    int expectFirst = -1, expectLast = -1;
+    for (int y = top; y <= bottom && expectFirst < 0; ++y)
+      if (bright(y, x0 + k)) expectFirst = y;
+    for (int y = bottom; y >= top && expectLast < 0; --y)
+      if (bright(y, x0 + k)) expectLast = y;
+    ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
+    ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
+  }
+}
+
 TEST(BrightSearchTest, RowsMatchThePixelByPixelSearch) {
   std::mt19937 random(5);
   const int thresholds[] = {-3, 0, 1, 2, 127, 128, 200, 254, 255, 256, 1000};
@@ -57,15 +73,8 @@ TEST(BrightSearchTest, ColumnBlocksMatchThePixelByPixelSearch) {
     for (int threshold : {0, 1, 100, 255, 256}) {
       int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
       cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, first, last);
-      for (int k = 0; k < cardimage::kBrightColumns; ++k) {
-        int expectFirst = -1, expectLast = -1;
-        for (int y = top; y <= bottom && expectFirst < 0; ++y)
-          if (rows[y][x0 + k] >= threshold) expectFirst = y;
-        for (int y = bottom; y >= top && expectLast < 0; --y)
-          if (rows[y][x0 + k] >= threshold) expectLast = y;
-        ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
-        ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
-      }
+      ExpectColumnSearch(
+          x0, top, bottom, [&](int row, int x) { return rows[row][x] >= threshold; }, first, last, trial);
     }
   }
 }
@@ -101,15 +110,8 @@ TEST(BrightSearchTest, ColourRowsAndColumnsMatchThePixelByPixelSearch) {
       ASSERT_EQ(cardimage::FirstBrightFromRight24(rows[y], left, right, threshold, gray), fromRight) << trial;
       int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
       cardimage::BrightInColumns24(rows.data(), x0, top, bottom, threshold, gray, first, last);
-      for (int k = 0; k < cardimage::kBrightColumns; ++k) {
-        int expectFirst = -1, expectLast = -1;
-        for (int r = top; r <= bottom && expectFirst < 0; ++r)
-          if (gray(rows[r], x0 + k) >= threshold) expectFirst = r;
-        for (int r = bottom; r >= top && expectLast < 0; --r)
-          if (gray(rows[r], x0 + k) >= threshold) expectLast = r;
-        ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
-        ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
-      }
+      ExpectColumnSearch(
+          x0, top, bottom, [&](int row, int x) { return gray(rows[row], x) >= threshold; }, first, last, trial);
     }
   }
 }
@@ -138,15 +140,8 @@ TEST(BrightSearchTest, OneBitRowsAndColumnsMatchThePixelByPixelSearch) {
       ASSERT_EQ(cardimage::FirstBrightFromRight1(rows[y], left, right, threshold), fromRight) << trial;
       int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
       cardimage::BrightInColumns1(rows.data(), x0, top, bottom, threshold, first, last);
-      for (int k = 0; k < cardimage::kBrightColumns; ++k) {
-        int expectFirst = -1, expectLast = -1;
-        for (int r = top; r <= bottom && expectFirst < 0; ++r)
-          if (gray(rows[r], x0 + k) >= threshold) expectFirst = r;
-        for (int r = bottom; r >= top && expectLast < 0; --r)
-          if (gray(rows[r], x0 + k) >= threshold) expectLast = r;
-        ASSERT_EQ(first[k], expectFirst) << "trial " << trial << " column " << k;
-        ASSERT_EQ(last[k], expectLast) << "trial " << trial << " column " << k;
-      }
+      ExpectColumnSearch(
+          x0, top, bottom, [&](int row, int x) { return gray(rows[row], x) >= threshold; }, first, last, trial);
     }
   }
 }
