@@ -45,11 +45,26 @@ inline unsigned BrightMask16(const unsigned char* p, int threshold) {
 inline int LowestBit(unsigned mask) { return __builtin_ctz(mask); }
 inline int HighestBit(unsigned mask) { return 31 - __builtin_clz(mask); }
 
-// The first x from left up to right with row[x] >= threshold, or -1.
-inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, int threshold) {
-  if (left > right) return -1;
-  if (threshold <= 0) return left;
-  if (threshold > 255) return -1;
+// The row searches' answers that need no pixel: none for an empty range
+// or a threshold above 255, the first pixel looked at (whenAll) for a
+// threshold of 0 or less, which every gray level reaches.
+inline bool SettledWithoutPixels(int left, int right, int threshold, int whenAll, int& answer) {
+  if (left > right || threshold > 255) {
+    answer = -1;
+    return true;
+  }
+  if (threshold <= 0) {
+    answer = whenAll;
+    return true;
+  }
+  return false;
+}
+
+// The first x from left up to right whose gray level reaches threshold,
+// or -1; one overload a pixel format, chosen by its gray sampler.
+inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, int threshold, GraySampler8) {
+  int settled;
+  if (SettledWithoutPixels(left, right, threshold, left, settled)) return settled;
   int x = left;
   for (; x + 15 <= right; x += 16) {
     const unsigned mask = BrightMask16(row + x, threshold);
@@ -61,11 +76,11 @@ inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, in
   return -1;
 }
 
-// The first x from right down to left with row[x] >= threshold, or -1.
-inline int FirstBrightFromRight(const unsigned char* row, int left, int right, int threshold) {
-  if (left > right) return -1;
-  if (threshold <= 0) return right;
-  if (threshold > 255) return -1;
+// The first x from right down to left whose gray level reaches
+// threshold, or -1.
+inline int FirstBrightFromRight(const unsigned char* row, int left, int right, int threshold, GraySampler8) {
+  int settled;
+  if (SettledWithoutPixels(left, right, threshold, right, settled)) return settled;
   int x = right;
   for (; x - 15 >= left; x -= 16) {
     const unsigned mask = BrightMask16(row + x - 15, threshold);
@@ -109,9 +124,10 @@ inline void SearchColumns(int top, int bottom, int threshold, BrightColumns brig
   }
 }
 
-// SearchColumns for 8-bit pixels; rows[y] + x0 .. + 15 must lie in row y.
+// SearchColumns for the pixels x0 .. x0 + 15 of the rows, which must lie in
+// them; one overload a pixel format.
 inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
-                            int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+                            GraySampler8, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
   SearchColumns(top, bottom, threshold, [&](int y) { return BrightMask16(rows[y] + x0, threshold); }, first,
                 last);
 }
@@ -122,12 +138,10 @@ inline bool MayHoldBright48(const unsigned char* p, int threshold) {
   return (BrightMask16(p, threshold) | BrightMask16(p + 16, threshold) | BrightMask16(p + 32, threshold)) != 0;
 }
 
-// FirstBrightFromLeft for a row of 24-bit pixels.
-inline int FirstBrightFromLeft24(const unsigned char* row, int left, int right, int threshold,
-                                 GraySampler24 gray) {
-  if (left > right) return -1;
-  if (threshold <= 0) return left;
-  if (threshold > 255) return -1;
+inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, int threshold,
+                               GraySampler24 gray) {
+  int settled;
+  if (SettledWithoutPixels(left, right, threshold, left, settled)) return settled;
   int x = left;
   for (; x + 15 <= right; x += 16) {
     if (!MayHoldBright48(row + 3 * x, threshold)) continue;
@@ -139,12 +153,10 @@ inline int FirstBrightFromLeft24(const unsigned char* row, int left, int right, 
   return -1;
 }
 
-// FirstBrightFromRight for a row of 24-bit pixels.
-inline int FirstBrightFromRight24(const unsigned char* row, int left, int right, int threshold,
-                                  GraySampler24 gray) {
-  if (left > right) return -1;
-  if (threshold <= 0) return right;
-  if (threshold > 255) return -1;
+inline int FirstBrightFromRight(const unsigned char* row, int left, int right, int threshold,
+                                GraySampler24 gray) {
+  int settled;
+  if (SettledWithoutPixels(left, right, threshold, right, settled)) return settled;
   int x = right;
   for (; x - 15 >= left; x -= 16) {
     if (!MayHoldBright48(row + 3 * (x - 15), threshold)) continue;
@@ -156,10 +168,10 @@ inline int FirstBrightFromRight24(const unsigned char* row, int left, int right,
   return -1;
 }
 
-// BrightInColumns for 24-bit pixels: gray levels only in rows where some
-// byte of the sixteen pixels reaches the threshold.
-inline void BrightInColumns24(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
-                              GraySampler24 gray, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+// 24-bit pixels: gray levels only in rows where some byte of the sixteen
+// pixels reaches the threshold.
+inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
+                            GraySampler24 gray, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
   SearchColumns(
       top, bottom, threshold,
       [&](int y) {
@@ -174,12 +186,10 @@ inline void BrightInColumns24(const unsigned char* const* rows, int x0, int top,
 
 inline bool BitSet(const unsigned char* row, int x) { return (row[x >> 3] & (0x80 >> (x & 7))) != 0; }
 
-// FirstBrightFromLeft for a row of 1-bit pixels (the first pixel in the
-// highest bit of each byte).
-inline int FirstBrightFromLeft1(const unsigned char* row, int left, int right, int threshold) {
-  if (left > right) return -1;
-  if (threshold <= 0) return left;
-  if (threshold > 255) return -1;
+// 1-bit pixels: the first pixel in the highest bit of each byte.
+inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, int threshold, GraySampler1) {
+  int settled;
+  if (SettledWithoutPixels(left, right, threshold, left, settled)) return settled;
   int x = left;
   for (; x <= right && (x & 7) != 0; ++x)
     if (BitSet(row, x)) return x;
@@ -193,11 +203,9 @@ inline int FirstBrightFromLeft1(const unsigned char* row, int left, int right, i
   return -1;
 }
 
-// FirstBrightFromRight for a row of 1-bit pixels.
-inline int FirstBrightFromRight1(const unsigned char* row, int left, int right, int threshold) {
-  if (left > right) return -1;
-  if (threshold <= 0) return right;
-  if (threshold > 255) return -1;
+inline int FirstBrightFromRight(const unsigned char* row, int left, int right, int threshold, GraySampler1) {
+  int settled;
+  if (SettledWithoutPixels(left, right, threshold, right, settled)) return settled;
   int x = right;
   for (; x >= left && (x & 7) != 7; --x)
     if (BitSet(row, x)) return x;
@@ -224,9 +232,8 @@ inline unsigned ColumnBits16(const unsigned char* row, int x0) {
   return bits;
 }
 
-// BrightInColumns for 1-bit pixels.
-inline void BrightInColumns1(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
-                             int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
+                            GraySampler1, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
   SearchColumns(top, bottom, threshold, [&](int y) { return ColumnBits16(rows[y], x0); }, first, last);
 }
 

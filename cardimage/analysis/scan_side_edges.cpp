@@ -8,8 +8,6 @@
 // its sides, and bound the columns that the second stage scans.
 #include "analysis/scan_side_edges.h"
 
-#include <type_traits>
-
 #include "analysis/analysis_state.h"
 #include "analysis/bright_search.h"
 #include "analysis/edge_runs.h"
@@ -19,55 +17,17 @@
 namespace cardimage {
 namespace {
 
+// Every row's first bright pixel from the left and from the right, as the
+// bright search finds them (bright_search.h).
 template <class Sampler>
 int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray,
              EdgeTrack& left, EdgeTrack& right) {
-  if constexpr (std::is_same<Sampler, GraySampler8>::value) {
-    // Grey bytes: sixteen compared at once (bright_search.h); colour and
-    // 1-bit pixels below.
-    for (int y = w.top; y <= w.bottom; ++y) {
-      const unsigned char* row = picture.rows[y];
-      const int first = FirstBrightFromLeft(row, w.left, w.right, threshold);
-      if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
-      const int last = FirstBrightFromRight(row, w.left, w.right, threshold);
-      if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
-    }
-    return 1;
-  }
-  if constexpr (std::is_same<Sampler, GraySampler24>::value) {
-    for (int y = w.top; y <= w.bottom; ++y) {
-      const unsigned char* row = picture.rows[y];
-      const int first = FirstBrightFromLeft24(row, w.left, w.right, threshold, gray);
-      if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
-      const int last = FirstBrightFromRight24(row, w.left, w.right, threshold, gray);
-      if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
-    }
-    return 1;
-  }
-  if constexpr (std::is_same<Sampler, GraySampler1>::value) {
-    for (int y = w.top; y <= w.bottom; ++y) {
-      const unsigned char* row = picture.rows[y];
-      const int first = FirstBrightFromLeft1(row, w.left, w.right, threshold);
-      if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
-      const int last = FirstBrightFromRight1(row, w.left, w.right, threshold);
-      if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
-    }
-    return 1;
-  }
   for (int y = w.top; y <= w.bottom; ++y) {
     const unsigned char* row = picture.rows[y];
-    for (int x = w.left; x <= w.right; ++x) {
-      if (gray(row, x) >= threshold) {
-        if (!OfferEdgePoint(left, x, y)) return 0;
-        break;
-      }
-    }
-    for (int x = w.right; x >= w.left; --x) {
-      if (gray(row, x) >= threshold) {
-        if (!OfferEdgePoint(right, x, y)) return 0;
-        break;
-      }
-    }
+    const int first = FirstBrightFromLeft(row, w.left, w.right, threshold, gray);
+    if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
+    const int last = FirstBrightFromRight(row, w.left, w.right, threshold, gray);
+    if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
   }
   return 1;
 }

@@ -8,8 +8,6 @@
 // cuts the lists at the topmost and bottommost segments found here.
 #include "analysis/scan_top_bottom_edges.h"
 
-#include <type_traits>
-
 #include "analysis/analysis_state.h"
 #include "analysis/bright_search.h"
 #include "analysis/edge_runs.h"
@@ -19,31 +17,21 @@
 namespace cardimage {
 namespace {
 
+// Every column's first bright pixel from the top and from the bottom,
+// column by column from the right: sixteen columns searched at once
+// (bright_search.h), the last few one by one.
 template <class Sampler>
 int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int toX,
                 int threshold, Sampler gray, EdgeTrack& top, EdgeTrack& bottom) {
   unsigned char* const* rows = picture.rows;
   int x = fromX;
-  constexpr bool kGrey = std::is_same<Sampler, GraySampler8>::value;
-  constexpr bool kColour = std::is_same<Sampler, GraySampler24>::value;
-  constexpr bool kBits = std::is_same<Sampler, GraySampler1>::value;
-  if constexpr (kGrey || kColour || kBits) {
-    // Sixteen columns searched at once (bright_search.h), their points
-    // offered column by column from the right as below.
-    for (; x - (kBrightColumns - 1) >= toX; x -= kBrightColumns) {
-      const int x0 = x - (kBrightColumns - 1);
-      int first[kBrightColumns], last[kBrightColumns];
-      if constexpr (kGrey) {
-        BrightInColumns(rows, x0, w.top, w.bottom, threshold, first, last);
-      } else if constexpr (kColour) {
-        BrightInColumns24(rows, x0, w.top, w.bottom, threshold, gray, first, last);
-      } else {
-        BrightInColumns1(rows, x0, w.top, w.bottom, threshold, first, last);
-      }
-      for (int k = kBrightColumns - 1; k >= 0; --k) {
-        if (first[k] >= 0 && !OfferEdgePoint(top, x0 + k, first[k])) return 0;
-        if (last[k] >= 0 && !OfferEdgePoint(bottom, x0 + k, last[k])) return 0;
-      }
+  for (; x - (kBrightColumns - 1) >= toX; x -= kBrightColumns) {
+    const int x0 = x - (kBrightColumns - 1);
+    int first[kBrightColumns], last[kBrightColumns];
+    BrightInColumns(rows, x0, w.top, w.bottom, threshold, gray, first, last);
+    for (int k = kBrightColumns - 1; k >= 0; --k) {
+      if (first[k] >= 0 && !OfferEdgePoint(top, x0 + k, first[k])) return 0;
+      if (last[k] >= 0 && !OfferEdgePoint(bottom, x0 + k, last[k])) return 0;
     }
   }
   for (; x >= toX; --x) {

@@ -39,6 +39,24 @@ void ExpectColumnSearch(int x0, int top, int bottom, Bright bright, const int (&
   }
 }
 
+// The row searches of row y and the column search of x0 .. x0 + 15
+// against the pixel-by-pixel ones, for any pixel format.
+template <class Sampler>
+void ExpectRowAndColumnSearches(const std::vector<const unsigned char*>& rows, Sampler gray, int y, int left,
+                                int right, int x0, int top, int bottom, int threshold, int trial) {
+  int fromLeft = -1, fromRight = -1;
+  for (int x = left; x <= right && fromLeft < 0; ++x)
+    if (gray(rows[y], x) >= threshold) fromLeft = x;
+  for (int x = right; x >= left && fromRight < 0; --x)
+    if (gray(rows[y], x) >= threshold) fromRight = x;
+  ASSERT_EQ(cardimage::FirstBrightFromLeft(rows[y], left, right, threshold, gray), fromLeft) << trial;
+  ASSERT_EQ(cardimage::FirstBrightFromRight(rows[y], left, right, threshold, gray), fromRight) << trial;
+  int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
+  cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, gray, first, last);
+  ExpectColumnSearch(
+      x0, top, bottom, [&](int row, int x) { return gray(rows[row], x) >= threshold; }, first, last, trial);
+}
+
 TEST(BrightSearchTest, RowsMatchThePixelByPixelSearch) {
   std::mt19937 random(5);
   const int thresholds[] = {-3, 0, 1, 2, 127, 128, 200, 254, 255, 256, 1000};
@@ -50,10 +68,10 @@ TEST(BrightSearchTest, RowsMatchThePixelByPixelSearch) {
     const int left = static_cast<int>(random() % width);
     const int right = static_cast<int>(random() % width);
     for (int threshold : thresholds) {
-      ASSERT_EQ(cardimage::FirstBrightFromLeft(row.data(), left, right, threshold),
+      ASSERT_EQ(cardimage::FirstBrightFromLeft(row.data(), left, right, threshold, cardimage::GraySampler8{}),
                 NaiveFromLeft(row, left, right, threshold))
           << "trial " << trial << " threshold " << threshold;
-      ASSERT_EQ(cardimage::FirstBrightFromRight(row.data(), left, right, threshold),
+      ASSERT_EQ(cardimage::FirstBrightFromRight(row.data(), left, right, threshold, cardimage::GraySampler8{}),
                 NaiveFromRight(row, left, right, threshold))
           << "trial " << trial << " threshold " << threshold;
     }
@@ -72,7 +90,7 @@ TEST(BrightSearchTest, ColumnBlocksMatchThePixelByPixelSearch) {
     const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
     for (int threshold : {0, 1, 100, 255, 256}) {
       int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
-      cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, first, last);
+      cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, cardimage::GraySampler8{}, first, last);
       ExpectColumnSearch(
           x0, top, bottom, [&](int row, int x) { return rows[row][x] >= threshold; }, first, last, trial);
     }
@@ -101,17 +119,7 @@ TEST(BrightSearchTest, ColourRowsAndColumnsMatchThePixelByPixelSearch) {
     const int x0 = static_cast<int>(random() % (width - 15));
     const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
     for (int threshold : {0, 1, 60, 120, 200, 255, 256}) {
-      int fromLeft = -1, fromRight = -1;
-      for (int x = left; x <= right && fromLeft < 0; ++x)
-        if (gray(rows[y], x) >= threshold) fromLeft = x;
-      for (int x = right; x >= left && fromRight < 0; --x)
-        if (gray(rows[y], x) >= threshold) fromRight = x;
-      ASSERT_EQ(cardimage::FirstBrightFromLeft24(rows[y], left, right, threshold, gray), fromLeft) << trial;
-      ASSERT_EQ(cardimage::FirstBrightFromRight24(rows[y], left, right, threshold, gray), fromRight) << trial;
-      int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
-      cardimage::BrightInColumns24(rows.data(), x0, top, bottom, threshold, gray, first, last);
-      ExpectColumnSearch(
-          x0, top, bottom, [&](int row, int x) { return gray(rows[row], x) >= threshold; }, first, last, trial);
+      ExpectRowAndColumnSearches(rows, gray, y, left, right, x0, top, bottom, threshold, trial);
     }
   }
 }
@@ -131,17 +139,7 @@ TEST(BrightSearchTest, OneBitRowsAndColumnsMatchThePixelByPixelSearch) {
     const int x0 = static_cast<int>(random() % (width - 15));
     const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
     for (int threshold : {0, 1, 255, 256}) {
-      int fromLeft = -1, fromRight = -1;
-      for (int x = left; x <= right && fromLeft < 0; ++x)
-        if (gray(rows[y], x) >= threshold) fromLeft = x;
-      for (int x = right; x >= left && fromRight < 0; --x)
-        if (gray(rows[y], x) >= threshold) fromRight = x;
-      ASSERT_EQ(cardimage::FirstBrightFromLeft1(rows[y], left, right, threshold), fromLeft) << trial;
-      ASSERT_EQ(cardimage::FirstBrightFromRight1(rows[y], left, right, threshold), fromRight) << trial;
-      int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
-      cardimage::BrightInColumns1(rows.data(), x0, top, bottom, threshold, first, last);
-      ExpectColumnSearch(
-          x0, top, bottom, [&](int row, int x) { return gray(rows[row], x) >= threshold; }, first, last, trial);
+      ExpectRowAndColumnSearches(rows, gray, y, left, right, x0, top, bottom, threshold, trial);
     }
   }
 }
