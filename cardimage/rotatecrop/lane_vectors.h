@@ -105,15 +105,7 @@ VELMORA_INLINE Ints BothNotNegative(Doubles a, Doubles b) {
 VELMORA_INLINE Shorts ToShorts(Ints value) { return __builtin_convertvector(value, Shorts); }
 VELMORA_INLINE Ints ToInts(Shorts value) { return __builtin_convertvector(value, Ints); }
 
-VELMORA_INLINE Shorts SplatShort(int16_t value) {
-  const Shorts one = {value};
-  return __builtin_shufflevector(one, one, 0, 0, 0, 0, 0, 0, 0, 0);
-}
-
 VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return (a & mask) | (b & ~mask); }
-VELMORA_INLINE TwoBlockShorts Select(TwoBlockShorts mask, TwoBlockShorts a, TwoBlockShorts b) {
-  return (a & mask) | (b & ~mask);
-}
 
 // The smaller of a and b in each lane.
 VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
