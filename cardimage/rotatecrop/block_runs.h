@@ -63,39 +63,6 @@ VELMORA_INLINE void WriteBlockRun(lanes::EightBytes values, int j, int first, in
   }
 }
 
-// A block of points and its block of point-symmetric partners, which
-// take the complements of the points' phases where both lie on the card.
-// Each is located as a whole where it can be (LocateWholeBlock); when
-// the points are, every point is on the card, so the partners' own phases
-// are never needed.
-template <bool kReal, int kBits>
-VELMORA_INLINE void LocateBlockPair(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
-                                    const RowLimits& limits, int32_t windowColumns, PointBlock& point,
-                                    PointBlock& mirror) {
-  const lanes::Ints tenths = lanes::SplatInt(kTenths);
-  if (LocateWholeBlock<kReal, kBits, false, true>(u, v, card, windowColumns, point)) {
-    if (!LocateWholeBlock<kReal, kBits, true, false>(u, v, card, windowColumns, mirror)) {
-      mirror = LocateBlock<kReal, kBits, true>(u, v, card.centerX, card.centerY, limits, card.spanLeft,
-                                               card.spanRight);
-    }
-    if (kReal) {
-      // Off the card a partner's phases do not matter: it takes the fill.
-      mirror.phaseX = tenths - point.phaseX;
-      mirror.phaseY = tenths - point.phaseY;
-    }
-    return;
-  }
-  point = LocateBlock<kReal, kBits, false>(u, v, card.centerX, card.centerY, limits, card.spanLeft,
-                                           card.spanRight);
-  mirror = LocateBlock<kReal, kBits, true>(u, v, card.centerX, card.centerY, limits, card.spanLeft,
-                                           card.spanRight);
-  if (kReal) {
-    const lanes::Ints both = point.onCard & mirror.onCard;
-    mirror.phaseX = lanes::Select(both, tenths - point.phaseX, mirror.phaseX);
-    mirror.phaseY = lanes::Select(both, tenths - point.phaseY, mirror.phaseY);
-  }
-}
-
 // The points of kind kKind (A or C) for the steps first .. count - 1 into
 // forward[j], and their partners for partnerFirst .. partnerCount - 1
 // into backward[-j]; a null row is not written. The step tables hold at

@@ -152,7 +152,7 @@ VELMORA_INLINE void StorePoint(const LocatedPoint& point, int j, int32_t* xs, in
 
 // Eight points of one kind, located: the lane-wise LocatedPoint, with
 // onCard all bits set on the card and none off it. A window block (see
-// LocateWindowBlock) lies on the card as a whole, in the source rows
+// LocateWholeBlock) lies on the card as a whole, in the source rows
 // yMin and, when twoRows, yMin + 1, with every column at least xMin; its
 // offsets are not computed.
 struct PointBlock {
@@ -161,16 +161,17 @@ struct PointBlock {
   bool window, twoRows;
 };
 
+// Each lane's limits read one by one, out of line so that the compiler
+// keeps it a branch taken rarely instead of computing it for every block.
+VELMORA_NOINLINE void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight,
+                                 int32_t* lefts, int32_t* rights);
+
 // The column limits of the card rows that the lanes' rows y fall in, each
 // row clamped to the card's rows. The source points of consecutive steps
 // lie less than a pixel apart, so a block's rows are mostly one or two:
 // when every lane's row is the first or the last lane's, the two rows'
 // limits are read once and spread over the lanes; otherwise each lane
 // reads its own.
-// Each lane's limits read one by one, out of line so that the compiler
-// keeps it a branch taken rarely instead of computing it for every block.
-VELMORA_NOINLINE void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight,
-                                 int32_t* lefts, int32_t* rights);
 
 VELMORA_INLINE void BlockLimits(lanes::Ints y, const RowLimits& limits, const int32_t* spanLeft,
                                 const int32_t* spanRight, lanes::Ints& left, lanes::Ints& right) {
@@ -191,32 +192,60 @@ VELMORA_INLINE void BlockLimits(lanes::Ints y, const RowLimits& limits, const in
   right = LoadInts(rights);
 }
 
+// The lanes' source coordinates for offsets (u, v) from the centre (or
+// the centre minus them): real ones X, Y and their truncations x, y for
+// interpolation; for whole points x, y only (X and Y unset).
+template <bool kInterpolating, bool kMirrored>
+VELMORA_INLINE void BlockCoordinates(lanes::Doubles u, lanes::Doubles v, int32_t centerX, int32_t centerY,
+                                     lanes::Doubles& X, lanes::Doubles& Y, lanes::Ints& x, lanes::Ints& y) {
+  using namespace lanes;
+  if (kInterpolating) {
+    const Doubles cx = SplatDouble(centerX);
+    const Doubles cy = SplatDouble(centerY);
+    X = kMirrored ? cx - u : cx + u;
+    Y = kMirrored ? cy - v : cy + v;
+    x = Truncate(X);
+    y = Truncate(Y);
+  } else {
+    const Ints du = Truncate(u);
+    const Ints dv = Truncate(v);
+    x = kMirrored ? SplatInt(centerX) - du : SplatInt(centerX) + du;
+    y = kMirrored ? SplatInt(centerY) - dv : SplatInt(centerY) + dv;
+  }
+}
+
+// The phases in tenths of real coordinates beyond their truncations.
+VELMORA_INLINE lanes::Ints BlockPhases(lanes::Doubles real, lanes::Ints whole) {
+  return lanes::Truncate((real - lanes::ToDoubles(whole)) * lanes::SplatDouble(10.0));
+}
+
+// The byte of pixel (x + 8, y + 8) in the border copy (x + 8 is never
+// negative, so the shift divides by 8).
+template <int kBitCount>
+VELMORA_INLINE lanes::Ints BlockBytes(lanes::Ints x, lanes::Ints y, int32_t stride) {
+  using namespace lanes;
+  const Ints border = SplatInt(kBorderWidth);
+  const Ints byte = kBitCount == 1 ? (x + border) >> 3 : (x + border) * SplatInt(kBitCount / 8);
+  return (y + border) * SplatInt(stride) + byte;
+}
+
 // LocatePoint for eight offsets at once.
 template <bool kInterpolating, int kBitCount, bool kMirrored>
 VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_t centerX,
                                       int32_t centerY, const RowLimits& limits,
                                       const int32_t* spanLeft, const int32_t* spanRight) {
   using namespace lanes;
+  Doubles X, Y;
   Ints x, y, inRows;
   Ints phaseX = SplatInt(0), phaseY = SplatInt(0);
   const Ints firstRow = SplatInt(limits.firstRow);
   const Ints lastRow = SplatInt(limits.lastRow);
+  BlockCoordinates<kInterpolating, kMirrored>(u, v, centerX, centerY, X, Y, x, y);
   if (kInterpolating) {
-    const Doubles cx = SplatDouble(centerX);
-    const Doubles cy = SplatDouble(centerY);
-    const Doubles X = kMirrored ? cx - u : cx + u;
-    const Doubles Y = kMirrored ? cy - v : cy + v;
-    x = Truncate(X);
-    y = Truncate(Y);
-    const Doubles ten = SplatDouble(10.0);
-    phaseX = Truncate((X - ToDoubles(x)) * ten);
-    phaseY = Truncate((Y - ToDoubles(y)) * ten);
+    phaseX = BlockPhases(X, x);
+    phaseY = BlockPhases(Y, y);
     inRows = BothNotNegative(X, Y) & (y >= firstRow) & (y <= lastRow);
   } else {
-    const Ints du = Truncate(u);
-    const Ints dv = Truncate(v);
-    x = kMirrored ? SplatInt(centerX) - du : SplatInt(centerX) + du;
-    y = kMirrored ? SplatInt(centerY) - dv : SplatInt(centerY) + dv;
     const Ints zero = SplatInt(0);
     inRows = (x >= zero) & (y >= zero) & (y >= firstRow) & (y <= lastRow);
   }
@@ -225,10 +254,6 @@ VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_
   const Ints on = inRows & (x >= left) & (x <= right);
   x &= on;
   y &= on;
-  const Ints border = SplatInt(kBorderWidth);
-  const Ints rowStart = (y + border) * SplatInt(limits.stride);
-  // x + kBorderWidth is never negative here, so the shift divides by 8.
-  const Ints byte = kBitCount == 1 ? (x + border) >> 3 : (x + border) * SplatInt(kBitCount / 8);
   PointBlock block;
   block.window = false;
   block.twoRows = false;
@@ -237,7 +262,7 @@ VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_
   block.x = x;
   block.y = y;
   block.onCard = on;
-  block.offset = rowStart + byte;
+  block.offset = BlockBytes<kBitCount>(x, y, limits.stride);
   block.phaseX = phaseX & on;
   block.phaseY = phaseY & on;
   return block;
@@ -260,19 +285,7 @@ VELMORA_INLINE bool LocateWholeBlock(lanes::Doubles u, lanes::Doubles v, const C
   using namespace lanes;
   Ints x, y;
   Doubles X, Y;
-  if (kInterpolating) {
-    const Doubles cx = SplatDouble(card.centerX);
-    const Doubles cy = SplatDouble(card.centerY);
-    X = kMirrored ? cx - u : cx + u;
-    Y = kMirrored ? cy - v : cy + v;
-    x = Truncate(X);
-    y = Truncate(Y);
-  } else {
-    const Ints du = Truncate(u);
-    const Ints dv = Truncate(v);
-    x = kMirrored ? SplatInt(card.centerX) - du : SplatInt(card.centerX) + du;
-    y = kMirrored ? SplatInt(card.centerY) - dv : SplatInt(card.centerY) + dv;
-  }
+  BlockCoordinates<kInterpolating, kMirrored>(u, v, card.centerX, card.centerY, X, Y, x, y);
   const int32_t x0 = x[0];
   const int32_t x7 = x[kLanes - 1];
   const int32_t y0 = y[0];
@@ -308,18 +321,52 @@ VELMORA_INLINE bool LocateWholeBlock(lanes::Doubles u, lanes::Doubles v, const C
   block.yMin = yLow;
   block.window = yHigh - yLow <= 1 && xHigh - xLow <= maxColumnSpan;
   block.twoRows = yHigh != yLow;
-  block.offset = SplatInt(0);  // a window block's samplers read its rows instead
-  if (!block.window) {
-    const Ints border = SplatInt(kBorderWidth);
-    const Ints byte = kBitCount == 1 ? (x + border) >> 3 : (x + border) * SplatInt(kBitCount / 8);
-    block.offset = (y + border) * SplatInt(card.borderedStride) + byte;
-  }
+  // A window block's samplers read its rows instead of its offsets.
+  block.offset = block.window ? SplatInt(0) : BlockBytes<kBitCount>(x, y, card.borderedStride);
   if (kInterpolating && kPhases) {
-    const Doubles ten = SplatDouble(10.0);
-    block.phaseX = Truncate((X - ToDoubles(x)) * ten);
-    block.phaseY = Truncate((Y - ToDoubles(y)) * ten);
+    block.phaseX = BlockPhases(X, x);
+    block.phaseY = BlockPhases(Y, y);
+  } else {
+    block.phaseX = SplatInt(0);  // not needed: every partner takes its point's
+    block.phaseY = SplatInt(0);
   }
   return true;
+}
+
+// A block of points, located as a whole where it can be (LocateWholeBlock,
+// when the card carries its bounds over rows), lane by lane otherwise.
+// True when located as a whole.
+template <bool kInterpolating, int kBitCount, bool kMirrored, bool kPhases>
+VELMORA_INLINE bool LocateBlockOf(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
+                                  const RowLimits& limits, int32_t windowColumns, PointBlock& block) {
+  if (card.blockLeft != nullptr &&
+      LocateWholeBlock<kInterpolating, kBitCount, kMirrored, kPhases>(u, v, card, windowColumns, block)) {
+    return true;
+  }
+  block = LocateBlock<kInterpolating, kBitCount, kMirrored>(u, v, card.centerX, card.centerY, limits,
+                                                            card.spanLeft, card.spanRight);
+  return false;
+}
+
+// A block of points and its block of point-symmetric partners, which take
+// the complements of the points' phases where both lie on the card. When
+// the points form a whole block every point is on the card, so the
+// partners' own phases are never needed.
+template <bool kInterpolating, int kBitCount>
+VELMORA_INLINE void LocateBlockPair(lanes::Doubles u, lanes::Doubles v, const CardOutline& card,
+                                    const RowLimits& limits, int32_t windowColumns, PointBlock& point,
+                                    PointBlock& mirror) {
+  if (LocateBlockOf<kInterpolating, kBitCount, false, true>(u, v, card, limits, windowColumns, point)) {
+    LocateBlockOf<kInterpolating, kBitCount, true, false>(u, v, card, limits, windowColumns, mirror);
+  } else {
+    LocateBlockOf<kInterpolating, kBitCount, true, true>(u, v, card, limits, windowColumns, mirror);
+  }
+  if (kInterpolating) {
+    const lanes::Ints both = point.onCard & mirror.onCard;
+    const lanes::Ints tenths = lanes::SplatInt(kTenths);
+    mirror.phaseX = lanes::Select(both, tenths - point.phaseX, mirror.phaseX);
+    mirror.phaseY = lanes::Select(both, tenths - point.phaseY, mirror.phaseY);
+  }
 }
 
 template <bool kInterpolating>
@@ -360,17 +407,12 @@ VELMORA_INLINE void LocateArrays(const CardOutline* card, const double* __restri
                                  int32_t* __restrict py, int32_t* __restrict onCard,
                                  int32_t* __restrict offset) {
   const bool kindA = kKind == PointKind::kA || kKind == PointKind::kB;
-  const bool wholeBlocks = card->blockLeft != nullptr;  // the bounds over rows are there
   int j = 0;
   for (; j + lanes::kLanes <= count; j += lanes::kLanes) {
     lanes::Doubles u, v;
     BlockOffsets<kindA>(c, s, si, ci, j, u, v);
     PointBlock block;
-    if (!wholeBlocks || !LocateWholeBlock<kInterpolating, kBitCount, IsMirrored<kKind>(), true>(
-                            u, v, *card, kNoWindow, block)) {
-      block = LocateBlock<kInterpolating, kBitCount, IsMirrored<kKind>()>(u, v, centerX, centerY, limits,
-                                                                          spanLeft, spanRight);
-    }
+    LocateBlockOf<kInterpolating, kBitCount, IsMirrored<kKind>(), true>(u, v, *card, limits, kNoWindow, block);
     StoreBlock<kInterpolating>(block, j, xs, px, py, onCard, offset);
   }
   for (; j < count; ++j) {
@@ -399,36 +441,12 @@ VELMORA_INLINE void LocatePairArrays(const CardOutline* card, const double* __re
                                      int32_t* __restrict mirrorPy, int32_t* __restrict mirrorOnCard,
                                      int32_t* __restrict mirrorOffset) {
   const bool kindA = kKind == PointKind::kA;
-  const bool wholeBlocks = card->blockLeft != nullptr;  // the bounds over rows are there
   int j = 0;
   for (; j + lanes::kLanes <= count; j += lanes::kLanes) {
     lanes::Doubles u, v;
     BlockOffsets<kindA>(c, s, si, ci, j, u, v);
     PointBlock point, mirror;
-    if (wholeBlocks &&
-        LocateWholeBlock<kInterpolating, kBitCount, false, true>(u, v, *card, kNoWindow, point)) {
-      if (!LocateWholeBlock<kInterpolating, kBitCount, true, false>(u, v, *card, kNoWindow, mirror)) {
-        mirror = LocateBlock<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft,
-                                                              spanRight);
-      }
-      if (kInterpolating) {
-        // Every point is on the card: each partner on it takes the complements.
-        const lanes::Ints tenths = lanes::SplatInt(kTenths);
-        mirror.phaseX = lanes::Select(mirror.onCard, tenths - point.phaseX, mirror.phaseX);
-        mirror.phaseY = lanes::Select(mirror.onCard, tenths - point.phaseY, mirror.phaseY);
-      }
-      StoreBlock<kInterpolating>(point, j, xs, px, py, onCard, offset);
-      StoreBlock<kInterpolating>(mirror, j, mirrorXs, mirrorPx, mirrorPy, mirrorOnCard, mirrorOffset);
-      continue;
-    }
-    point = LocateBlock<kInterpolating, kBitCount, false>(u, v, centerX, centerY, limits, spanLeft, spanRight);
-    mirror = LocateBlock<kInterpolating, kBitCount, true>(u, v, centerX, centerY, limits, spanLeft, spanRight);
-    if (kInterpolating) {
-      const lanes::Ints both = point.onCard & mirror.onCard;
-      const lanes::Ints tenths = lanes::SplatInt(kTenths);
-      mirror.phaseX = lanes::Select(both, tenths - point.phaseX, mirror.phaseX);
-      mirror.phaseY = lanes::Select(both, tenths - point.phaseY, mirror.phaseY);
-    }
+    LocateBlockPair<kInterpolating, kBitCount>(u, v, *card, limits, kNoWindow, point, mirror);
     StoreBlock<kInterpolating>(point, j, xs, px, py, onCard, offset);
     StoreBlock<kInterpolating>(mirror, j, mirrorXs, mirrorPx, mirrorPy, mirrorOnCard, mirrorOffset);
   }
