@@ -134,11 +134,16 @@ bool TakeRaw(fuzzing::FuzzInput& in, Picture* picture) {
   const uint8_t shape = in.TakeU8();
   picture->width = (shape & 1) ? in.TakeI32() : 1 + static_cast<int>(in.TakeInRange(0, 399));
   picture->height = (shape & 2) ? in.TakeI32() : 1 + static_cast<int>(in.TakeInRange(0, 399));
+  if (picture->height > kMaxRawRows) return false;
   int64_t imageSize = 0;
   if (picture->width >= 0 && picture->height >= 0) {
-    imageSize = RowBytes(picture->width, picture->bitCount) * picture->height;
+    // A row longer than the whole limit is refused before the product,
+    // which could otherwise overflow for a huge width.
+    const int64_t stride = RowBytes(picture->width, picture->bitCount);
+    if (stride > kMaxRawBytes) return false;
+    imageSize = stride * picture->height;
   }
-  if (imageSize > kMaxRawBytes || picture->height > kMaxRawRows) return false;
+  if (imageSize > kMaxRawBytes) return false;
   picture->bytes.assign(static_cast<size_t>(imageSize), 0);
   size_t filled = in.TakeBytes(picture->bytes.data(), picture->bytes.size());
   while (filled > 0 && filled < picture->bytes.size()) {

@@ -11,7 +11,7 @@
 
 #include "rotatecrop/vector_clones.h"
 
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__)
 // The vectors fill one AVX register or two SSE2 ones; the functions are
 // always inlined, so no vector crosses a call and the ABI note does not
 // apply.
