@@ -243,8 +243,8 @@ struct BilinearSampler {
         pointColour |= ToInts(pointLanes) << (8 * channel);
         partnerColour |= ToInts(partnerLanes) << (8 * channel);
       }
-      pointValues = PackColours(pointColour);
-      partnerValues = PackColours(partnerColour);
+      pointValues = ColourBlock{pointColour};
+      partnerValues = ColourBlock{partnerColour};
     }
   }
 

@@ -26,23 +26,25 @@ namespace cardimage {
 // One run of a block: lanes j .. j + 7 of the run go to out[kStep * lane]
 // for the lanes first <= lane < count.
 template <int kStep>
-VELMORA_INLINE void WriteBlockRun(const lanes::ColourBlock& values, int j, int first, int count,
-                                  unsigned char* row) {
+VELMORA_INLINE void WriteBlockRun(lanes::ColourBlock values, int j, int first, int count, unsigned char* row) {
   const int kPixel = 3;
   if (j >= first && j + lanes::kLanes <= count) {
     if (kStep > 0) {
-      memcpy(row + kPixel * j, values.bytes, sizeof values.bytes);
+      lanes::StoreColours(values, row + kPixel * j);
     } else {
-      unsigned char* to = row - kPixel * (j + lanes::kLanes - 1);
-      for (int lane = 0; lane < lanes::kLanes; ++lane) {
-        memcpy(to + kPixel * lane, values.bytes + kPixel * (lanes::kLanes - 1 - lane), kPixel);
-      }
+      lanes::StoreColours(lanes::Reversed(values), row - kPixel * (j + lanes::kLanes - 1));
     }
     return;
   }
   for (int lane = 0; lane < lanes::kLanes; ++lane) {
     const int step = j + lane;
-    if (step >= first && step < count) memcpy(row + kStep * kPixel * step, values.bytes + kPixel * lane, kPixel);
+    if (step >= first && step < count) {
+      const uint32_t colour = static_cast<uint32_t>(values.words[lane]);
+      unsigned char* pixel = row + kStep * kPixel * step;
+      pixel[0] = static_cast<unsigned char>(colour);
+      pixel[1] = static_cast<unsigned char>(colour >> 8);
+      pixel[2] = static_cast<unsigned char>(colour >> 16);
+    }
   }
 }
 
