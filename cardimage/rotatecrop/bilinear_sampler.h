@@ -108,8 +108,10 @@ struct BilinearSampler {
   // almost everywhere but at the card's edges and at large angles) loads
   // its rows as 16-byte windows and picks each lane's pairs out by byte
   // shuffles; any other block reads each lane's own.
-  // A window's columns, and the one after the last (8 bits only).
-  static const int32_t kWindowColumns = kBytesPerPixel == 1 ? 14 : kNoWindow;
+  // The largest column span of a window block's points: the pixel after
+  // the last point's lies in the window too (16 bytes of 8 bits, 32 bytes
+  // of 24 bits).
+  static const int32_t kWindowColumns = kBytesPerPixel == 1 ? 14 : 8;
   VELMORA_INLINE void BlockPairs(const PointBlock& points, lanes::Shorts& upperPairs,
                                  lanes::Shorts& lowerPairs) const {
     using namespace lanes;
@@ -160,41 +162,77 @@ struct BilinearSampler {
     return TenthShares(qy, top) + TenthShares(py, bottom);
   }
 
-  // 24 bits: one source row's pairs for sixteen lanes, a vector a channel
-  // (blue, green, red). Each lane reads the eight bytes from its pixel
-  // (the pair's six bytes and two more, inside the border copy); two
-  // lanes' words share a vector, which a byte shuffle turns into one
-  // double word a channel, and a transposition of four such vectors gives
-  // eight lanes of each channel.
-  VELMORA_INLINE void ColourPairs(const int32_t (&offsets)[2 * lanes::kLanes], size_t below,
-                                  lanes::TwoBlockWords (&pairs)[3]) const {
+  // 24 bits: a block's pairs in one source row, a vector a channel (blue,
+  // green, red). Each lane reads the eight bytes from its pixel (the
+  // pair's six bytes and two more, inside the border copy); two lanes'
+  // words share a vector, which a byte shuffle turns into one double word
+  // a channel, and a transposition of four such vectors gives the eight
+  // lanes of each channel.
+  VELMORA_INLINE void GatherColourPairs(const int32_t (&offsets)[lanes::kLanes], size_t below,
+                                        lanes::Shorts (&pairs)[3]) const {
     using namespace lanes;
-    HalfInts perChannel[2][3];  // [half of the lanes][channel]: eight lanes' pairs
-    for (int half = 0; half < 2; ++half) {
-      HalfInts twoLanes[4];
-      for (int v = 0; v < 4; ++v) {
-        const int lane = 8 * half + 2 * v;
-        const uint64_t words[2] = {EightBytes(base + offsets[lane] + below),
-                                   EightBytes(base + offsets[lane + 1] + below)};
-        SixteenBytes bytes;
-        memcpy(&bytes, words, sizeof bytes);
-        // Double words: blue pairs, green pairs, red pairs, unused; each
-        // pair the first lane's, then the second's.
-        twoLanes[v] = (HalfInts)__builtin_shufflevector(bytes, bytes, 0, 3, 8, 11, 1, 4, 9, 12, 2, 5, 10, 13, 0,
-                                                        0, 0, 0);
-      }
-      const HalfInts low01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 0, 4, 1, 5);
-      const HalfInts high01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 2, 6, 3, 7);
-      const HalfInts low23 = __builtin_shufflevector(twoLanes[2], twoLanes[3], 0, 4, 1, 5);
-      const HalfInts high23 = __builtin_shufflevector(twoLanes[2], twoLanes[3], 2, 6, 3, 7);
-      perChannel[half][0] = __builtin_shufflevector(low01, low23, 0, 1, 4, 5);
-      perChannel[half][1] = __builtin_shufflevector(low01, low23, 2, 3, 6, 7);
-      perChannel[half][2] = __builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+    HalfInts twoLanes[4];
+    for (int v = 0; v < 4; ++v) {
+      const uint64_t words[2] = {EightBytes(base + offsets[2 * v] + below),
+                                 EightBytes(base + offsets[2 * v + 1] + below)};
+      SixteenBytes bytes;
+      memcpy(&bytes, words, sizeof bytes);
+      // Double words: blue pairs, green pairs, red pairs, unused; each
+      // pair the first lane's, then the second's.
+      twoLanes[v] = (HalfInts)__builtin_shufflevector(bytes, bytes, 0, 3, 8, 11, 1, 4, 9, 12, 2, 5, 10, 13, 0, 0,
+                                                      0, 0);
     }
+    const HalfInts low01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 0, 4, 1, 5);
+    const HalfInts high01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 2, 6, 3, 7);
+    const HalfInts low23 = __builtin_shufflevector(twoLanes[2], twoLanes[3], 0, 4, 1, 5);
+    const HalfInts high23 = __builtin_shufflevector(twoLanes[2], twoLanes[3], 2, 6, 3, 7);
+    pairs[0] = (Shorts)__builtin_shufflevector(low01, low23, 0, 1, 4, 5);
+    pairs[1] = (Shorts)__builtin_shufflevector(low01, low23, 2, 3, 6, 7);
+    pairs[2] = (Shorts)__builtin_shufflevector(high01, high23, 0, 1, 4, 5);
+  }
+
+  // 24 bits: a window block's pairs in one source row, from the row's 32
+  // bytes from the block's first column: pick holds each lane's byte
+  // offsets of its pixel and the next, for blue; green and red follow.
+  static VELMORA_INLINE void WindowColourPairs(const unsigned char* row, lanes::SixteenBytes pick,
+                                               lanes::Shorts (&pairs)[3]) {
+    using namespace lanes;
+    const SixteenBytes low = LoadSixteen(row);
+    const SixteenBytes high = LoadSixteen(row + 16);
     for (int channel = 0; channel < 3; ++channel) {
-      pairs[channel] = (TwoBlockWords)__builtin_shufflevector(perChannel[0][channel], perChannel[1][channel], 0, 1,
-                                                              2, 3, 4, 5, 6, 7);
+      const SixteenBytes index = pick + static_cast<unsigned char>(channel);
+      const SixteenBytes inHigh = (SixteenBytes)(index > 15);
+      pairs[channel] = (Shorts)((ShuffleBytes(low, index) & ~inHigh) | (ShuffleBytes(high, index) & inHigh));
     }
+  }
+
+  // 24 bits: the pairs of a block's lanes in their upper and lower source
+  // rows. A window block in one source row (every point on the card,
+  // within nine columns) reads its two rows' bytes as 32-byte windows; any
+  // other block reads each lane's own (for a window block over two rows,
+  // which would need three windows, that is faster).
+  VELMORA_INLINE void BlockColourPairs(const PointBlock& points, lanes::Shorts (&upperPairs)[3],
+                                       lanes::Shorts (&lowerPairs)[3]) const {
+    using namespace lanes;
+    if (points.window && !points.twoRows) {
+      // Rows yMin and yMin + 1 of the border copy, bytes 3 xMin .. 3 xMin +
+      // 31 (inside the copy, as for the 8-bit windows: the right border
+      // holds 24 bytes and a row's bytes past its end belong to the next
+      // row).
+      const unsigned char* window = base + static_cast<size_t>(points.yMin + kBorderWidth) * stride +
+                                    3 * static_cast<size_t>(points.xMin + kBorderWidth);
+      const Shorts first = ToShorts((points.x - SplatInt(points.xMin)) * 3);
+      const SixteenBytes pick = (SixteenBytes)(first | ((first + 3) << 8));
+      WindowColourPairs(window, pick, upperPairs);
+      WindowColourPairs(window + stride, pick, lowerPairs);
+      return;
+    }
+    int32_t offsets[kLanes];
+    // A window block carries no offsets of its own.
+    StoreInts(offsets, points.window ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
+                                     : points.offset);
+    GatherColourPairs(offsets, 0, upperPairs);
+    GatherColourPairs(offsets, stride, lowerPairs);
   }
 
   // The blends of two blocks of points, computed together in sixteen lanes
@@ -226,16 +264,15 @@ struct BilinearSampler {
       const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
       const TwoBlockWords qx = kTenths - px;
       const TwoBlockWords qy = kTenths - py;
-      int32_t offsets[2 * kLanes];
-      memcpy(offsets, &points.offset, sizeof points.offset);
-      memcpy(offsets + kLanes, &partners.offset, sizeof partners.offset);
-      TwoBlockWords upper[3], lower[3];
-      ColourPairs(offsets, 0, upper);
-      ColourPairs(offsets, stride, lower);
+      Shorts upperA[3], lowerA[3], upperB[3], lowerB[3];
+      BlockColourPairs(points, upperA, lowerA);
+      BlockColourPairs(partners, upperB, lowerB);
       // Each lane's colour as one word, blue in the lowest byte.
       Ints pointColour = SplatInt(0), partnerColour = SplatInt(0);
       for (int channel = 0; channel < 3; ++channel) {
-        const TwoBlockWords blend = BlendLanes(upper[channel], lower[channel], px, py, qx, qy);
+        const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
+        const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
+        const TwoBlockWords blend = BlendLanes(upper, lower, px, py, qx, qy);
         const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[channel]);
         const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
         const Shorts pointLanes = (Shorts)__builtin_shufflevector(value, value, 0, 1, 2, 3, 4, 5, 6, 7);
