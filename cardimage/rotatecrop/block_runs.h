@@ -67,9 +67,10 @@ VELMORA_INLINE void WriteBlockRun(lanes::EightBytes values, int j, int first, in
 
 // The points of kind kKind (A or C) for the steps first .. count - 1 into
 // forward[j], and their partners for partnerFirst .. partnerCount - 1
-// into backward[-j]; a null row is not written. The step tables hold at
-// least kLanes - 1 entries beyond the larger count (their values there
-// are located and discarded).
+// into backward[-j]; a null row is not written. The blocks start at the
+// smaller first step. The step tables hold at least kLanes - 1 entries
+// beyond the larger count (their values there are located and
+// discarded).
 template <class Sampler, PointKind kKind>
 VELMORA_INLINE void WriteBlockRuns(const Sampler& sampler, const CardOutline& card, const StepTables& steps,
                                    double si, double ci, int first, int count, unsigned char* forward,
@@ -80,7 +81,7 @@ VELMORA_INLINE void WriteBlockRuns(const Sampler& sampler, const CardOutline& ca
   if (forward == nullptr) count = 0;
   if (backward == nullptr) partnerCount = 0;
   const int steps8 = count > partnerCount ? count : partnerCount;
-  for (int j = 0; j < steps8; j += lanes::kLanes) {
+  for (int j = first < partnerFirst ? first : partnerFirst; j < steps8; j += lanes::kLanes) {
     lanes::Doubles u, v;
     BlockOffsets<kKind == PointKind::kA>(steps.c, steps.s, si, ci, j, u, v);
     PointBlock point, mirror;
@@ -89,6 +90,115 @@ VELMORA_INLINE void WriteBlockRuns(const Sampler& sampler, const CardOutline& ca
     sampler.SampleBlocks(point, mirror, pointValues, mirrorValues);
     if (j < count) WriteBlockRun<1>(pointValues, j, first, count, forward);
     if (j < partnerCount) WriteBlockRun<-1>(mirrorValues, j, partnerFirst, partnerCount, backward);
+  }
+}
+
+// The four runs of an output row pair in one tile of steps: A into the
+// lower row's right run and B into the upper row's left run, C into the
+// upper right and D into the lower left. The row i = 0 is one row (upper
+// null): only A and D write it. Steps below skip belong to the left runs
+// (A and B start at skip).
+struct RowPairRuns {
+  unsigned char* lower;
+  unsigned char* upper;
+  int rightByte, leftByte;  // the tile's first step's pixel, right and left
+  int skip, right, left;     // the steps of the right runs and of the left runs
+};
+
+const int kAllSteps = 1 << 30;
+
+// The steps from .. to - 1 of the four runs of a row pair, a block at a
+// time (WriteBlockRuns).
+template <class Sampler>
+VELMORA_INLINE void WriteRowPairBlocks(const Sampler& sampler, const CardOutline& card, const StepTables& steps,
+                                       double si, double ci, const RowPairRuns& runs, int from, int to) {
+  const int right = runs.right < to ? runs.right : to;
+  const int left = runs.left < to ? runs.left : to;
+  const int fromA = from > runs.skip ? from : runs.skip;
+  unsigned char* upperRight = runs.upper == nullptr ? nullptr : runs.upper + runs.rightByte;
+  unsigned char* upperLeft = runs.upper == nullptr ? nullptr : runs.upper + runs.leftByte;
+  WriteBlockRuns<Sampler, PointKind::kA>(sampler, card, steps, si, ci, fromA, right, runs.lower + runs.rightByte,
+                                         fromA, left, upperLeft);
+  WriteBlockRuns<Sampler, PointKind::kC>(sampler, card, steps, si, ci, from, right, upperRight, from, left,
+                                         runs.lower + runs.leftByte);
+}
+
+// rows[k] = the bytes k of blocks[0 .. 7]: an 8 x 8 transposition.
+VELMORA_INLINE void TransposeBlocks(const lanes::EightBytes (&blocks)[lanes::kLanes],
+                                    lanes::EightBytes (&rows)[lanes::kLanes]) {
+  using namespace lanes;
+  Shorts pairs[4];  // lane r: byte r of blocks 2q and 2q + 1
+  for (int q = 0; q < 4; ++q) {
+    pairs[q] = (Shorts)__builtin_shufflevector(blocks[2 * q], blocks[2 * q + 1], 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5,
+                                               13, 6, 14, 7, 15);
+  }
+  // Lane r: byte r of four blocks, rows 0 .. 3 and 4 .. 7.
+  const HalfInts low0123 = (HalfInts)__builtin_shufflevector(pairs[0], pairs[1], 0, 8, 1, 9, 2, 10, 3, 11);
+  const HalfInts high0123 = (HalfInts)__builtin_shufflevector(pairs[0], pairs[1], 4, 12, 5, 13, 6, 14, 7, 15);
+  const HalfInts low4567 = (HalfInts)__builtin_shufflevector(pairs[2], pairs[3], 0, 8, 1, 9, 2, 10, 3, 11);
+  const HalfInts high4567 = (HalfInts)__builtin_shufflevector(pairs[2], pairs[3], 4, 12, 5, 13, 6, 14, 7, 15);
+  const HalfInts twoRows[4] = {__builtin_shufflevector(low0123, low4567, 0, 4, 1, 5),
+                               __builtin_shufflevector(low0123, low4567, 2, 6, 3, 7),
+                               __builtin_shufflevector(high0123, high4567, 0, 4, 1, 5),
+                               __builtin_shufflevector(high0123, high4567, 2, 6, 3, 7)};
+  for (int q = 0; q < 4; ++q) {
+    const SixteenBytes bytes = (SixteenBytes)twoRows[q];
+    rows[2 * q] = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
+    rows[2 * q + 1] = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+  }
+}
+
+// Eight row pairs at once, for 8-bit samplers with block sampling: the
+// lanes of a block are the rows i .. i + 7 at one step j, whose source
+// points lie along a source row where the output rows run down the
+// source columns (a turn near a quarter), so that the samplers' row
+// windows apply. Writes the steps j = first .. first + 8 n - 1 of all four
+// runs of the lower rows halfH + i + r and the upper rows halfH - i - r
+// (r = 0 .. 7; 1 <= i and i + 7 <= halfH), each pixel with the value of
+// its own point as the row-wise runs give it. The step tables hold at
+// least i + 7 entries.
+template <class Sampler>
+VELMORA_INLINE void WriteEightRowPairs(const Sampler& sampler, const CardOutline& card, const double* cosSteps,
+                                       const double* sinSteps, int i, int first, int blocks,
+                                       unsigned char* pixels, size_t stride, int halfW, int halfH) {
+  using namespace lanes;
+  static_assert(Sampler::kBitCount == 8, "the transposition moves bytes");
+  constexpr bool kReal = Sampler::kInterpolating;
+  const RowLimits limits = LimitsOf(card);
+  const Doubles si = LoadDoubles(sinSteps + i);
+  const Doubles ci = LoadDoubles(cosSteps + i);
+  for (int block = 0; block < blocks; ++block) {
+    const int j0 = first + kLanes * block;
+    // [k]: lane r is row r's pixel at step j0 + k.
+    EightBytes a[kLanes], b[kLanes], c[kLanes], d[kLanes];
+    for (int k = 0; k < kLanes; ++k) {
+      const Doubles cj = SplatDouble(cosSteps[j0 + k]);
+      const Doubles sj = SplatDouble(sinSteps[j0 + k]);
+      PointBlock point, mirror;
+      // The offsets of BlockOffsets with the roles of the rows and the
+      // steps exchanged (the same sums: addition is commutative).
+      LocateBlockPair<kReal, 8>(si + cj, ci - sj, card, limits, Sampler::kWindowColumns, point, mirror);
+      sampler.SampleBlocks(point, mirror, a[k], b[k]);
+      LocateBlockPair<kReal, 8>(cj - si, -sj - ci, card, limits, Sampler::kWindowColumns, point, mirror);
+      sampler.SampleBlocks(point, mirror, c[k], d[k]);
+    }
+    EightBytes rows[kLanes];
+    const size_t right = static_cast<size_t>(halfW + j0);
+    const size_t left = static_cast<size_t>(halfW - j0 - (kLanes - 1));
+    TransposeBlocks(a, rows);  // A: lower rows, right of the centre
+    for (int r = 0; r < kLanes; ++r) memcpy(pixels + (halfH + i + r) * stride + right, &rows[r], kLanes);
+    TransposeBlocks(d, rows);  // D: lower rows, left of the centre
+    for (int r = 0; r < kLanes; ++r) {
+      const EightBytes reversed = Reversed(rows[r]);
+      memcpy(pixels + (halfH + i + r) * stride + left, &reversed, kLanes);
+    }
+    TransposeBlocks(c, rows);  // C: upper rows, right
+    for (int r = 0; r < kLanes; ++r) memcpy(pixels + (halfH - i - r) * stride + right, &rows[r], kLanes);
+    TransposeBlocks(b, rows);  // B: upper rows, left
+    for (int r = 0; r < kLanes; ++r) {
+      const EightBytes reversed = Reversed(rows[r]);
+      memcpy(pixels + (halfH - i - r) * stride + left, &reversed, kLanes);
+    }
   }
 }
 

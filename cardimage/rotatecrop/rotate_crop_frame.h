@@ -69,7 +69,8 @@ bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered);
 // Steps of a row that are located and sampled together: the work memory
 // stays the same whatever the size of the card.
 const int kRunChunk = 256;
-// Steps of a row that one tile of the traversal covers: one chunk.
+// Steps of a row that one tile of the traversal covers: one chunk, or half
+// a chunk where the rows run down the source columns (see the frame).
 const int kTileSteps = kRunChunk;
 
 // Work memory of one method call, in one block: the four point runs of a
@@ -156,15 +157,20 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   unsigned char* const pixels = result.pixels;
   const size_t stride = static_cast<size_t>(result.stride);
 
-  // Tiles of kTileSteps steps across all rows: in a quarter turn an output
-  // row runs down a source column, and a tile keeps the source rows it
-  // reads in the cache while it moves down the output. Every pixel is
-  // written once, by its own point, so the order of the tiles and rows
-  // does not change any value.
+  // Tiles of steps across all rows. Where the output rows run more down
+  // the source columns than along the source rows (a turn near a
+  // quarter), an output row reads a source row a step; a tile keeps the
+  // source rows that it reads in the first-level cache while it moves
+  // down the output, and the 8-bit block samplers do eight rows at once,
+  // whose points then lie along source rows. Every pixel is written once,
+  // by its own point, so the order of the tiles and rows does not change
+  // any value.
+  const bool acrossRows = fabs(sinTheta) > fabs(cosTheta);
+  const int tileSteps = acrossRows ? kTileSteps / 2 : kTileSteps;
   const int lastI = halfH + (evenH ? 1 : 0);
-  for (int j0 = 0; j0 < rightCount; j0 += kTileSteps) {
+  for (int j0 = 0; j0 < rightCount; j0 += tileSteps) {
     const StepTables tables = {cosSteps + j0, sinSteps + j0};
-    const int right = rightCount - j0 < kTileSteps ? rightCount - j0 : kTileSteps;
+    const int right = rightCount - j0 < tileSteps ? rightCount - j0 : tileSteps;
     const int left = leftCount - j0 < right ? leftCount - j0 : right;
     const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
     for (int i = 0; i <= lastI; ++i) {
@@ -178,17 +184,30 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       const double ci = cosSteps[i];
       if constexpr (Sampler::kBlockSampling) {
         if (!lastEvenRow) {
-          // A into the lower row's right run and B into the upper row's
-          // left run; C into the upper right and D into the lower left.
-          // The row i = 0 is one row: only A and D write it.
-          const int rightPixel = (halfW + j0) * (kBits / 8);
-          const int leftPixel = (halfW - j0) * (kBits / 8);
-          unsigned char* upperRight = i == 0 ? nullptr : upper + rightPixel;
-          unsigned char* upperLeft = i == 0 ? nullptr : upper + leftPixel;
-          WriteBlockRuns<Sampler, PointKind::kA>(sampler, card, tables, si, ci, skip, right,
-                                                 lower + rightPixel, skip, left, upperLeft);
-          WriteBlockRuns<Sampler, PointKind::kC>(sampler, card, tables, si, ci, 0, right, upperRight, 0,
-                                                 left, lower + leftPixel);
+          const RowPairRuns runs = {lower, i == 0 ? nullptr : upper, (halfW + j0) * (kBits / 8),
+                                    (halfW - j0) * (kBits / 8), skip, right, left};
+          if constexpr (kBits == 8) {
+            // Eight row pairs at once where the rows run down the source
+            // columns; the steps that not all four runs write, row by row.
+            const int shared = (left < right ? left : right) - skip;
+            if (acrossRows && i >= 1 && i + lanes::kLanes - 1 <= halfH && shared >= lanes::kLanes) {
+              const int blocks = shared / lanes::kLanes;
+              WriteEightRowPairs(sampler, card, cosSteps, sinSteps, i, j0 + skip, blocks, pixels, stride, halfW,
+                                 halfH);
+              const int done = skip + blocks * lanes::kLanes;
+              for (int r = 0; r < lanes::kLanes; ++r) {
+                RowPairRuns rest = runs;
+                rest.lower = pixels + (halfH + i + r) * stride;
+                rest.upper = pixels + (halfH - i - r) * stride;
+                WriteRowPairBlocks(sampler, card, tables, sinSteps[i + r], cosSteps[i + r], rest, done,
+                                   kAllSteps);
+                if (skip > 0) WriteRowPairBlocks(sampler, card, tables, sinSteps[i + r], cosSteps[i + r], rest, 0, 1);
+              }
+              i += lanes::kLanes - 1;
+              continue;
+            }
+          }
+          WriteRowPairBlocks(sampler, card, tables, si, ci, runs, 0, kAllSteps);
           continue;
         }
       }
