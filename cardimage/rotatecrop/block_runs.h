@@ -14,6 +14,7 @@
 // on the card, the fill colour elsewhere.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -148,6 +149,20 @@ VELMORA_INLINE void TransposeBlocks(const lanes::EightBytes (&blocks)[lanes::kLa
   }
 }
 
+// Eight blocks whose lanes are eight rows, written as eight rows of eight
+// pixels from first, each row rowStep bytes from the one before: block k
+// into pixel k of each row, or pixel 7 - k when kBackward.
+template <bool kBackward>
+VELMORA_INLINE void WriteTransposed(const lanes::EightBytes (&blocks)[lanes::kLanes], unsigned char* first,
+                                    ptrdiff_t rowStep) {
+  lanes::EightBytes rows[lanes::kLanes];
+  TransposeBlocks(blocks, rows);
+  for (int r = 0; r < lanes::kLanes; ++r) {
+    const lanes::EightBytes row = kBackward ? lanes::Reversed(rows[r]) : rows[r];
+    memcpy(first + r * rowStep, &row, sizeof row);
+  }
+}
+
 // Eight row pairs at once, for 8-bit samplers with block sampling: the
 // lanes of a block are the rows i .. i + 7 at one step j, whose source
 // points lie along a source row where the output rows run down the
@@ -182,23 +197,15 @@ VELMORA_INLINE void WriteEightRowPairs(const Sampler& sampler, const CardOutline
       LocateBlockPair<kReal, 8>(cj - si, -sj - ci, card, limits, Sampler::kWindowColumns, point, mirror);
       sampler.SampleBlocks(point, mirror, c[k], d[k]);
     }
-    EightBytes rows[kLanes];
     const size_t right = static_cast<size_t>(halfW + j0);
     const size_t left = static_cast<size_t>(halfW - j0 - (kLanes - 1));
-    TransposeBlocks(a, rows);  // A: lower rows, right of the centre
-    for (int r = 0; r < kLanes; ++r) memcpy(pixels + (halfH + i + r) * stride + right, &rows[r], kLanes);
-    TransposeBlocks(d, rows);  // D: lower rows, left of the centre
-    for (int r = 0; r < kLanes; ++r) {
-      const EightBytes reversed = Reversed(rows[r]);
-      memcpy(pixels + (halfH + i + r) * stride + left, &reversed, kLanes);
-    }
-    TransposeBlocks(c, rows);  // C: upper rows, right
-    for (int r = 0; r < kLanes; ++r) memcpy(pixels + (halfH - i - r) * stride + right, &rows[r], kLanes);
-    TransposeBlocks(b, rows);  // B: upper rows, left
-    for (int r = 0; r < kLanes; ++r) {
-      const EightBytes reversed = Reversed(rows[r]);
-      memcpy(pixels + (halfH - i - r) * stride + left, &reversed, kLanes);
-    }
+    unsigned char* lowerRows = pixels + (halfH + i) * stride;
+    unsigned char* upperRows = pixels + (halfH - i) * stride;
+    const ptrdiff_t down = static_cast<ptrdiff_t>(stride);
+    WriteTransposed<false>(a, lowerRows + right, down);   // A: lower rows, right of the centre
+    WriteTransposed<true>(d, lowerRows + left, down);     // D: lower rows, left
+    WriteTransposed<false>(c, upperRows + right, -down);  // C: upper rows, right
+    WriteTransposed<true>(b, upperRows + left, -down);    // B: upper rows, left
   }
 }
 
