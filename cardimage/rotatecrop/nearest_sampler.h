@@ -51,9 +51,22 @@ struct NearestSampler {
     // pixel), chosen against the fill as a whole, stored as three bytes.
     const uint32_t background = static_cast<uint32_t>(fill[0]) | (static_cast<uint32_t>(fill[1]) << 8) |
                                 (static_cast<uint32_t>(fill[2]) << 16);
+    // Every pixel but the run's last is stored as a whole word that also
+    // covers one byte of the run's next pixel, which is written next.
 #pragma GCC unroll 4
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < count - 1; ++k) {
       const uint32_t keep = static_cast<uint32_t>(-onCard[k]);  // all bits set on the card
+      const uint32_t value = (FourBytes(from + offset[k]) & keep) | (background & ~keep);
+      unsigned char* pixel = out + kStep * k * kBytesPerPixel;
+      if (kStep > 0) {
+        StoreFourBytes(pixel, value);
+      } else {
+        StoreFourBytes(pixel - 1, value << 8);
+      }
+    }
+    if (count > 0) {
+      const int k = count - 1;
+      const uint32_t keep = static_cast<uint32_t>(-onCard[k]);
       const uint32_t value = (FourBytes(from + offset[k]) & keep) | (background & ~keep);
       unsigned char* pixel = out + kStep * k * kBytesPerPixel;
       pixel[0] = static_cast<unsigned char>(value);
@@ -99,6 +112,18 @@ struct NearestSampler {
                                    Values& pointValues, Values& partnerValues) const {
     pointValues = BlockValues(points);
     partnerValues = BlockValues(partners);
+  }
+
+  // Stores value's four bytes at p, the lowest first.
+  static VELMORA_INLINE void StoreFourBytes(unsigned char* p, uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(p, &value, sizeof value);
+#else
+    p[0] = static_cast<unsigned char>(value);
+    p[1] = static_cast<unsigned char>(value >> 8);
+    p[2] = static_cast<unsigned char>(value >> 16);
+    p[3] = static_cast<unsigned char>(value >> 24);
+#endif
   }
 
   // The four bytes from p, the first in the lowest bits.
