@@ -8,7 +8,9 @@
 // arrays, one plane a channel (each pair p00 p10 and p01 p11 as one 16-bit
 // word), the blend runs over those arrays with the table's entries
 // computed (TenthShare), which the compiler vectorises, and each pixel is
-// written: its value on the card, the fill colour elsewhere.
+// written: its value on the card, the fill colour elsewhere. Blocks of
+// points blend sixteen lanes at once with each lane's phase weights made
+// once for all its blends (BlendTenths).
 #pragma once
 
 #include <stddef.h>
@@ -150,16 +152,10 @@ struct BilinearSampler {
 
   // The blend of each lane's pairs with its phases, sixteen lanes at once.
   static VELMORA_INLINE lanes::TwoBlockWords BlendLanes(lanes::TwoBlockWords upper, lanes::TwoBlockWords lower,
-                                                       lanes::TwoBlockWords px, lanes::TwoBlockWords py,
-                                                       lanes::TwoBlockWords qx, lanes::TwoBlockWords qy) {
-    using lanes::TwoBlockWords;
-    const TwoBlockWords p00 = upper & 0xFF;
-    const TwoBlockWords p10 = upper >> 8;
-    const TwoBlockWords p01 = lower & 0xFF;
-    const TwoBlockWords p11 = lower >> 8;
-    const TwoBlockWords top = TenthShares(qx, p00) + TenthShares(px, p10);
-    const TwoBlockWords bottom = TenthShares(qx, p01) + TenthShares(px, p11);
-    return TenthShares(qy, top) + TenthShares(py, bottom);
+                                                       const TenthWeights& across, const TenthWeights& down) {
+    const lanes::TwoBlockWords top = BlendTenths(across, upper & 0xFF, upper >> 8);
+    const lanes::TwoBlockWords bottom = BlendTenths(across, lower & 0xFF, lower >> 8);
+    return BlendTenths(down, top, bottom);
   }
 
   // 24 bits: a block's pairs in one source row, a vector a channel (blue,
@@ -245,25 +241,25 @@ struct BilinearSampler {
       Shorts upperA, lowerA, upperB, lowerB;
       BlockPairs(points, upperA, lowerA);
       BlockPairs(partners, upperB, lowerB);
-      const TwoBlockWords px = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX));
-      const TwoBlockWords py = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY));
+      const TenthWeights across =
+          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX)));
+      const TenthWeights down =
+          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY)));
       const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
-      const TwoBlockWords qx = kTenths - px;
-      const TwoBlockWords qy = kTenths - py;
       const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
       const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
-      const TwoBlockWords blend = BlendLanes(upper, lower, px, py, qx, qy);
+      const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
       const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[0]);
       const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
       const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
       pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
       partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
     } else {
-      const TwoBlockWords px = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX));
-      const TwoBlockWords py = (TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY));
+      const TenthWeights across =
+          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX)));
+      const TenthWeights down =
+          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY)));
       const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
-      const TwoBlockWords qx = kTenths - px;
-      const TwoBlockWords qy = kTenths - py;
       Shorts upperA[3], lowerA[3], upperB[3], lowerB[3];
       BlockColourPairs(points, upperA, lowerA);
       BlockColourPairs(partners, upperB, lowerB);
@@ -272,7 +268,7 @@ struct BilinearSampler {
       for (int channel = 0; channel < 3; ++channel) {
         const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
         const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
-        const TwoBlockWords blend = BlendLanes(upper, lower, px, py, qx, qy);
+        const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
         const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[channel]);
         const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
         const Shorts pointLanes = (Shorts)__builtin_shufflevector(value, value, 0, 1, 2, 3, 4, 5, 6, 7);

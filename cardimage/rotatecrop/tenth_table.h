@@ -43,16 +43,38 @@ inline int16_t TenthShare(int16_t p, int16_t v) {
   return static_cast<int16_t>(share + (band ? 1 : 0));
 }
 
-// TenthShare lane by lane, for lanes::TwoBlockWords: unsigned 16-bit
-// lanes, which hold every value (at most 2550) and divide by 10 with one
-// high multiplication.
-VELMORA_INLINE lanes::TwoBlockWords TenthShares(lanes::TwoBlockWords p, lanes::TwoBlockWords v) {
+// The blend of two levels a and b (0 .. 255) by a phase p of 0 .. 10
+// tenths, [10 - p][a] + [p][b], lane by lane for lanes::TwoBlockWords
+// (unsigned 16-bit lanes, which hold every product, at most 2550). The
+// phase's weights are made once and serve every blend of a lane:
+//   p = 0:      [10][a] + [0][b] = a, plus one in the band 222 .. 229;
+//   p = 10:     the same of b;
+//   otherwise:  both rows are below 10, where [q][v] = (v + 1) * q / 10
+//               rounded down (255 * q / 10 for v = 255), never more than v.
+struct TenthWeights {
+  lanes::TwoBlockWords whole;  // all bits set where p is 0 or 10
+  lanes::TwoBlockWords onB;    // all bits set where p is 10
+  lanes::TwoBlockWords near;   // 10 - p, the share of a
+  lanes::TwoBlockWords far;    // p, the share of b
+};
+
+VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
   using lanes::TwoBlockWords;
-  const TwoBlockWords next = v - (TwoBlockWords)(v < 255);  // a set lane is 0xFFFF: plus one
-  const TwoBlockWords share = lanes::Min((next * p) / 10, v);
-  // The band 222 .. 229 of row 10; below 222 the difference wraps round.
-  const TwoBlockWords band = (TwoBlockWords)(p == kTenths) & (TwoBlockWords)((TwoBlockWords)(v - 222) < 8);
-  return share - band;
+  const TwoBlockWords onB = (TwoBlockWords)(p == kTenths);
+  return TenthWeights{(TwoBlockWords)(p == 0) | onB, onB, kTenths - p, p};
+}
+
+VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lanes::TwoBlockWords a,
+                                               lanes::TwoBlockWords b) {
+  using lanes::TwoBlockWords;
+  const TwoBlockWords top = TwoBlockWords{} + 255;
+  const TwoBlockWords shares =
+      (lanes::Min(a + 1, top) * weights.near) / 10 + (lanes::Min(b + 1, top) * weights.far) / 10;
+  const TwoBlockWords level = (b & weights.onB) | (a & ~weights.onB);
+  // The band 222 .. 229; below 222 the difference wraps round.
+  const TwoBlockWords band = (TwoBlockWords)((TwoBlockWords)(level - 222) < 8);
+  const TwoBlockWords whole = level - band;  // a set lane is 0xFFFF: plus one
+  return (whole & weights.whole) | (shares & ~weights.whole);
 }
 
 }  // namespace cardimage

@@ -50,22 +50,28 @@ TEST(TenthTableTest, BlendsStayInsideOneLevel) {
   EXPECT_EQ(T[1][9] + T[9][9], 10);
 }
 
-// The vectorised bilinear samplers compute the table's entries, one lane
-// at a time and sixteen lanes at a time.
-TEST(TenthTableTest, TenthShareComputesEveryEntry) {
+// The bilinear samplers compute the table's entries instead of reading
+// them: one entry at a time, and blends of two levels sixteen lanes at a
+// time, for every phase and every pair of levels.
+TEST(TenthTableTest, ComputedSharesAndBlendsMatchTheTable) {
   for (int p = 0; p <= 10; ++p) {
     for (int v = 0; v < 256; ++v) {
       ASSERT_EQ(cardimage::TenthShare(static_cast<int16_t>(p), static_cast<int16_t>(v)), T[p][v])
           << p << ", " << v;
     }
-    for (int v0 = 0; v0 < 256; v0 += 16) {
-      cardimage::lanes::TwoBlockWords shares, values, phases;
-      for (int lane = 0; lane < 16; ++lane) {
-        values[lane] = static_cast<uint16_t>(v0 + lane);
-        phases[lane] = static_cast<uint16_t>(p);
+  }
+  using cardimage::lanes::TwoBlockWords;
+  for (int p = 0; p <= 10; ++p) {
+    const cardimage::TenthWeights weights = cardimage::MakeTenthWeights(TwoBlockWords{} + static_cast<uint16_t>(p));
+    for (int a = 0; a < 256; ++a) {
+      for (int b0 = 0; b0 < 256; b0 += 16) {
+        TwoBlockWords first = TwoBlockWords{} + static_cast<uint16_t>(a), second;
+        for (int lane = 0; lane < 16; ++lane) second[lane] = static_cast<uint16_t>(b0 + lane);
+        const TwoBlockWords blends = cardimage::BlendTenths(weights, first, second);
+        for (int lane = 0; lane < 16; ++lane) {
+          ASSERT_EQ(blends[lane], T[10 - p][a] + T[p][b0 + lane]) << p << ", " << a << ", " << b0 + lane;
+        }
       }
-      shares = cardimage::TenthShares(phases, values);
-      for (int lane = 0; lane < 16; ++lane) ASSERT_EQ(shares[lane], T[p][v0 + lane]) << p << ", " << v0 + lane;
     }
   }
 }
