@@ -4,6 +4,10 @@
 // tenth of its fullest, and drops the segments beyond that row or column.
 #include "analysis/fade_trimming.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/gray_level.h"
 
 namespace cardimage {
@@ -11,29 +15,184 @@ namespace {
 
 const int kFadeDivisor = 10;  // a count below M / 10 ends the walk
 
-// Bright pixels (gray level above threshold) of row y in columns from..to,
-// clipped to the picture; an empty range (from > to) counts 0.
+// Whether a pixel's gray level lies above the threshold, one test a pixel
+// format: the gray sampler's level compared.
 template <class Sampler>
-int CountRow(const BitmapImage& picture, int y, int from, int to, int threshold, Sampler gray) {
+struct BrightTest {
+  Sampler gray;
+  int threshold;
+  BrightTest(Sampler sampler, int limit) : gray(sampler), threshold(limit) {}
+  bool operator()(const unsigned char* row, int x) const { return gray(row, x) > threshold; }
+};
+
+// 24-bit pixels: the luma tables rise with the level, so a pixel's gray
+// level lies between those of its smallest and its largest channel taken
+// as all three. Below `level`, the smallest level whose gray pixel is
+// bright, a channel cannot make the pixel bright, and at or above it
+// cannot leave it dark: the gray level is computed only for a pixel whose
+// channels lie on both sides.
+template <>
+struct BrightTest<GraySampler24> {
+  GraySampler24 gray;
+  int threshold;
+  int level;
+  BrightTest(GraySampler24 sampler, int limit) : gray(sampler), threshold(limit), level(256) {
+    for (int v = 255; v >= 0; --v) {
+      const unsigned char pixel[3] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v),
+                                      static_cast<unsigned char>(v)};
+      if (gray(pixel, 0) > threshold) level = v;
+    }
+  }
+  bool operator()(const unsigned char* row, int x) const {
+    const unsigned char* p = row + 3 * x;
+    const int low = p[0] < p[1] ? (p[0] < p[2] ? p[0] : p[2]) : (p[1] < p[2] ? p[1] : p[2]);
+    const int high = p[0] > p[1] ? (p[0] > p[2] ? p[0] : p[2]) : (p[1] > p[2] ? p[1] : p[2]);
+    if (high < level) return false;
+    if (low >= level) return true;
+    return gray(row, x) > threshold;
+  }
+};
+
+// Calls visit(x, bits) for the pixels of row in columns from .. to (inside
+// the row), a few at a time: bit 3 k of bits set when pixel x + k is
+// bright. A single pixel's test gives bit 0.
+template <class Bright, class Visit>
+void VisitBright(const unsigned char* row, int from, int to, const Bright& bright, Visit visit) {
+  for (int x = from; x <= to; ++x) visit(x, bright(row, x) ? 1u : 0u);
+}
+
+#if defined(__SSE2__)
+// 24-bit pixels five at a time: the three loads from a pixel's first,
+// second and third byte hold each of the five pixels' channels in the
+// lanes 3 k, 3 k + 1 and 3 k + 2, so the lane-wise least and greatest of
+// them are the pixels' smallest and largest channels in lanes 3 k. The
+// loads reach two bytes past the fifth pixel, which the sixth one holds.
+template <class Visit>
+void VisitBright(const unsigned char* row, int from, int to, const BrightTest<GraySampler24>& bright,
+                 Visit visit) {
+  const unsigned kPixelLanes = 0x1249;  // lanes 0, 3, 6, 9 and 12
+  if (bright.level > 255) {
+    // Not even white is bright: no pixel is.
+    for (int x = from; x <= to; ++x) visit(x, 0u);
+    return;
+  }
+  const __m128i level = _mm_set1_epi8(static_cast<char>(bright.level));
+  int x = from;
+  for (; x + 5 <= to; x += 5) {
+    const unsigned char* p = row + 3 * x;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+    const __m128i low = _mm_min_epu8(a, _mm_min_epu8(b, c));
+    const __m128i high = _mm_max_epu8(a, _mm_max_epu8(b, c));
+    // v >= level exactly where max(v, level) == v (unsigned).
+    const unsigned sure =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(low, level), low))) & kPixelLanes;
+    unsigned open =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(high, level), high))) &
+        kPixelLanes & ~sure;
+    unsigned bits = sure;
+    while (open != 0) {
+      const int lane = __builtin_ctz(open);
+      open &= open - 1;
+      if (bright.gray(row, x + lane / 3) > bright.threshold) bits |= 1u << lane;
+    }
+    visit(x, bits);
+  }
+  for (; x <= to; ++x) visit(x, bright(row, x) ? 1u : 0u);
+}
+#endif
+
+// Asks the processor to fetch the bytes of row y's columns from..to
+// (clipped to the picture), if that row exists.
+void PrefetchRow(const BitmapImage& picture, int y, int from, int to) {
+  if (y < 0 || y >= picture.height) return;
+  if (from < 0) from = 0;
+  if (to > picture.width - 1) to = picture.width - 1;
+  if (from > to) return;
+  const int bytesPerPixel = picture.bitCount == 24 ? 3 : 1;
+  const unsigned char* row = picture.rows[y];
+  const int firstByte = picture.bitCount == 1 ? from >> 3 : from * bytesPerPixel;
+  const int lastByte = picture.bitCount == 1 ? to >> 3 : to * bytesPerPixel + bytesPerPixel - 1;
+  for (int b = firstByte; b <= lastByte; b += 64) __builtin_prefetch(row + b);
+}
+
+// Bright pixels of row y in columns from..to, clipped to the picture; an
+// empty range (from > to) counts 0.
+template <class Bright>
+int CountRow(const BitmapImage& picture, int y, int from, int to, const Bright& bright) {
   if (y < 0 || y >= picture.height) return 0;
   if (from < 0) from = 0;
   if (to > picture.width - 1) to = picture.width - 1;
-  const unsigned char* row = picture.rows[y];
   int count = 0;
-  for (int x = from; x <= to; ++x) count += gray(row, x) > threshold ? 1 : 0;
+  VisitBright(picture.rows[y], from, to, bright, [&](int, unsigned bits) { count += __builtin_popcount(bits); });
   return count;
 }
 
-template <class Sampler>
-int CountColumn(const BitmapImage& picture, int x, int from, int to, int threshold,
-                Sampler gray) {
-  if (x < 0 || x >= picture.width) return 0;
-  if (from < 0) from = 0;
-  if (to > picture.height - 1) to = picture.height - 1;
-  int count = 0;
-  for (int y = from; y <= to; ++y) count += gray(picture.rows[y], x) > threshold ? 1 : 0;
-  return count;
-}
+// Bright pixels of columns, counted a batch of neighbouring columns at a
+// time in one pass over the rows: a row's pixels of the batch lie side by
+// side, where one column alone reads one pixel a row. The walk asks for
+// the columns one by one in its direction; a batch covers the next ones
+// from the column asked, at most up to the walk's last, and grows from
+// kFirstBatch to kMostBatch columns, so a walk that stops early counts
+// few columns it does not use.
+template <class Bright>
+class ColumnCounts {
+ public:
+  ColumnCounts(const BitmapImage& picture, int from, int to, const Bright& bright, int last)
+      : picture_(picture), bright_(bright), last_(last) {
+    from_ = from < 0 ? 0 : from;
+    to_ = to > picture.height - 1 ? picture.height - 1 : to;
+  }
+
+  // Bright pixels of column x (0 outside the picture) in rows from..to.
+  int operator()(int x) {
+    if (x < low_ || x > high_) CountBatch(x);
+    return counts_[x - low_];
+  }
+
+ private:
+  static const int kFirstBatch = 4;
+  static const int kMostBatch = 64;
+  static const int kPrefetchRows = 16;
+
+  void CountBatch(int x) {
+    // The batch runs from x toward the walk's last column.
+    const int reach = (last_ >= x ? last_ - x : x - last_) + 1;
+    const int columns = reach < batch_ ? reach : batch_;
+    low_ = last_ >= x ? x : x - columns + 1;
+    high_ = low_ + columns - 1;
+    if (batch_ < kMostBatch) batch_ *= 2;
+    for (int k = 0; k < columns; ++k) counts_[k] = 0;
+    const int first = low_ < 0 ? 0 : low_;
+    const int end = high_ > picture_.width - 1 ? picture_.width - 1 : high_;
+    const int bytesPerPixel = picture_.bitCount == 24 ? 3 : 1;
+    const int firstByte = picture_.bitCount == 1 ? first >> 3 : first * bytesPerPixel;
+    for (int y = from_; y <= to_; ++y) {
+      const unsigned char* row = picture_.rows[y];
+      // Rows lie a stride apart, often a page or more: ask for the batch's
+      // bytes of a row well ahead, which the processor would not foresee.
+      if (y + kPrefetchRows <= to_) __builtin_prefetch(picture_.rows[y + kPrefetchRows] + firstByte);
+      if (picture_.bitCount == 24) {
+        int* counts = counts_;
+        const int low = low_;
+        VisitBright(row, first, end, bright_, [counts, low](int x, unsigned bits) {
+          for (; bits != 0; bits &= bits - 1) ++counts[x - low + __builtin_ctz(bits) / 3];
+        });
+      } else {
+        for (int c = first; c <= end; ++c) counts_[c - low_] += bright_(row, c) ? 1 : 0;
+      }
+    }
+  }
+
+  const BitmapImage& picture_;
+  int from_, to_;
+  const Bright& bright_;
+  int last_;
+  int batch_ = kFirstBatch;
+  int low_ = 1, high_ = 0;  // the counted columns, none at first
+  int counts_[kMostBatch];
+};
 
 // Walks from `from` to `to` (either direction), counting with count(v).
 // Returns true with *stop set when the walk stopped.
@@ -82,18 +241,24 @@ void Trim(const BitmapImage& picture, int threshold, FadeWalk walk, SegmentList&
   bool fromHigh = walk == kWalkRowsUpward || walk == kWalkColumnsLeftward;
   int stop = 0;
   bool stopped;
+  const BrightTest<Sampler> bright(gray, threshold);
   if (byRow) {
     int rangeFrom = last.meanX;
     int rangeTo = first.meanX;
-    auto count = [&](int y) { return CountRow(picture, y, rangeFrom, rangeTo, threshold, gray); };
+    // The walk reads its rows one after another, each a new stretch of
+    // memory: ask for the next one's bytes while this one is counted.
+    const int step = fromHigh ? -1 : 1;
+    auto count = [&](int y) {
+      PrefetchRow(picture, y + step, rangeFrom, rangeTo);
+      return CountRow(picture, y, rangeFrom, rangeTo, bright);
+    };
     stopped = fromHigh ? WalkUntilFade(high, low, count, &stop)
                        : WalkUntilFade(low, high, count, &stop);
   } else {
     int rangeFrom = first.meanY;
     int rangeTo = last.meanY;
-    auto count = [&](int x) {
-      return CountColumn(picture, x, rangeFrom, rangeTo, threshold, gray);
-    };
+    ColumnCounts<BrightTest<Sampler>> counts(picture, rangeFrom, rangeTo, bright, fromHigh ? low : high);
+    auto count = [&](int x) { return counts(x); };
     stopped = fromHigh ? WalkUntilFade(high, low, count, &stop)
                        : WalkUntilFade(low, high, count, &stop);
   }

@@ -1,7 +1,11 @@
 // Side selection: the straightness test at its 60 % boundary, the corner
 // cuts of 13 segments, fade trimming in all three depths, and the
 // refinement's outlier removal.
+#include <algorithm>
+#include <random>
+
 #include "analysis/fade_trimming.h"
+#include "analysis/gray_level.h"
 #include "analysis/refine_side.h"
 #include "analysis/select_sides.h"
 #include "analysis_fixture.h"
@@ -183,6 +187,93 @@ TEST(FadeTrimmingTest, BrightMeansStrictlyAboveTheThreshold) {
     f.AddMeans(means);
     TrimFadedSegments(picture.image, 160, kWalkRowsDownward, f.List());
     EXPECT_EQ(f.list.count, 11) << bits;
+  }
+}
+
+// The walk recounted literally, pixel by pixel through GrayLevel: how
+// many segments it keeps.
+int LiterallyKept(const BitmapImage& picture, int threshold, FadeWalk walk, const SegmentList& side) {
+  const bool byRow = walk == kWalkRowsUpward || walk == kWalkRowsDownward;
+  const bool fromHigh = walk == kWalkRowsUpward || walk == kWalkColumnsLeftward;
+  int low = 1 << 30, high = -(1 << 30);
+  for (int i = 0; i < side.count; ++i) {
+    const int v = byRow ? side.items[i].meanY : side.items[i].meanX;
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  const EdgeSegment& first = side.items[0];
+  const EdgeSegment& last = side.items[side.count - 1];
+  auto count = [&](int v) {
+    int n = 0;
+    const int from = byRow ? last.meanX : first.meanY;
+    const int to = byRow ? first.meanX : last.meanY;
+    for (int u = from; u <= to; ++u) {
+      const int x = byRow ? u : v;
+      const int y = byRow ? v : u;
+      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && GrayLevel(picture, x, y) > threshold) ++n;
+    }
+    return n;
+  };
+  const int step = fromHigh ? -1 : 1;
+  int most = count(fromHigh ? high : low);
+  for (int v = fromHigh ? high : low; v != (fromHigh ? low : high);) {
+    v += step;
+    const int c = count(v);
+    if (c < most / 10) {
+      int kept = 0;
+      for (int i = 0; i < side.count; ++i) {
+        const int m = byRow ? side.items[i].meanY : side.items[i].meanX;
+        kept += (fromHigh ? m >= v : m <= v) ? 1 : 0;
+      }
+      return kept;
+    }
+    most = std::max(most, c);
+  }
+  return side.count;
+}
+
+TEST(FadeTrimmingTest, ColourPicturesCountAsTheirGrayLevels) {
+  // The walk's first row (column) is white; in the others about one pixel
+  // in ten is bright, from colour pixels whose channels lie around the
+  // threshold on both sides, so that where the walk stops (a count below
+  // a tenth of the first) depends on every such pixel's gray level. The
+  // segments reach past the picture on one end, and the ranges hold
+  // whole groups of pixels and tails of a few.
+  std::mt19937 random(7);
+  for (int trial = 0; trial < 80; ++trial) {
+    const FadeWalk walk = static_cast<FadeWalk>(trial % 4);
+    const bool byRow = walk == kWalkRowsUpward || walk == kWalkRowsDownward;
+    const int along = 60 + trial % 7, across = 34;
+    TestPicture picture(byRow ? along : across, byRow ? across : along, 24);
+    const int threshold = 100 + trial;
+    for (int y = 0; y < picture.image.height; ++y) {
+      for (int x = 0; x < picture.image.width; ++x) {
+        const bool candidate = random() % 5 == 0;
+        unsigned char* p = picture.image.rows[y] + 3 * x;
+        for (int k = 0; k < 3; ++k) {
+          const int level = candidate ? threshold + static_cast<int>(random() % 17) - 8 : threshold - 30;
+          p[k] = static_cast<unsigned char>(std::min(255, std::max(0, level)));
+        }
+      }
+    }
+    const bool fromHigh = walk == kWalkRowsUpward || walk == kWalkColumnsLeftward;
+    const int start = 2 + (fromHigh ? 22 : 0) + trial % 3;
+    for (int u = 0; u < along; ++u) {
+      unsigned char* p = byRow ? picture.image.rows[start] + 3 * u : picture.image.rows[u] + 3 * start;
+      p[0] = p[1] = p[2] = 255;
+    }
+    std::vector<EdgePoint> means;
+    for (int k = 0; k < 12; ++k) {
+      const int v = 2 + 2 * k + trial % 3;  // across the walk
+      const int u = -3 + (along + 5) * k / 11;  // along it, past both ends
+      means.push_back(byRow ? EdgePoint{along - 1 - u, v} : EdgePoint{v, u});
+    }
+    SegmentFixture f;
+    f.AddMeans(means);
+    SegmentList& side = f.List();
+    const int expected = LiterallyKept(picture.image, threshold, walk, side);
+    TrimFadedSegments(picture.image, threshold, walk, side);
+    EXPECT_EQ(side.count, expected) << "trial " << trial;
   }
 }
 
