@@ -125,7 +125,10 @@ int CountRow(const BitmapImage& picture, int y, int from, int to, const Bright& 
   if (from < 0) from = 0;
   if (to > picture.width - 1) to = picture.width - 1;
   int count = 0;
-  VisitBright(picture.rows[y], from, to, bright, [&](int, unsigned bits) { count += __builtin_popcount(bits); });
+  // The bits lie three apart (0, 3, ... 12): one product adds them all up
+  // in bits 12 .. 14, no sum carrying into its neighbour.
+  VisitBright(picture.rows[y], from, to, bright,
+              [&](int, unsigned bits) { count += static_cast<int>((bits * 0x1249u) >> 12) & 7; });
   return count;
 }
 
