@@ -93,6 +93,42 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
                            TraversalWork& work);
 void ReleaseTraversalWork(TraversalWork& work);
 
+// Where the output rows run down the source columns, each output row of a
+// tile reads one pixel of each of the tile's source rows, a stride apart,
+// a pixel on from the row before. The processor's own prefetching does
+// not foresee those reads, and the tile's source rows of a 24-bit picture
+// outgrow its caches, so every kPrefetchInterval rows the frame asks for
+// the source pixels that the row kPrefetchAhead rows further on reads at
+// each step of the tile, for its four kinds of point. (The neighbouring
+// rows that an interpolation reads as well are the next steps' own.)
+const int kPrefetchAhead = 48;     // output rows
+const int kPrefetchInterval = 16;  // output rows: 48 bytes of 24-bit pixels
+
+// Asks for the source pixels of the points A, B, C and D of row distance
+// i at the steps j0 .. j0 + count - 1 (those inside the border copy).
+VELMORA_INLINE void PrefetchSourcePoints(const BitmapImage& bordered, const CardOutline& card, double si, double ci,
+                                         const double* cosSteps, const double* sinSteps, int j0, int count,
+                                         int bytesPerPixel) {
+  const double cx = card.centerX;
+  const double cy = card.centerY;
+  for (int j = j0; j < j0 + count; ++j) {
+    const double cj = cosSteps[j];
+    const double sj = sinSteps[j];
+    // A, then C; B and D are the centre minus their offsets.
+    const double us[2] = {si + cj, cj - si};
+    const double vs[2] = {ci - sj, -sj - ci};
+    for (int k = 0; k < 4; ++k) {
+      const double u = k < 2 ? us[k] : -us[k - 2];
+      const double v = k < 2 ? vs[k] : -vs[k - 2];
+      const double x = cx + u + kBorderWidth;
+      const double y = cy + v + kBorderWidth;
+      if (!(x >= 0.0 && y >= 0.0 && x < bordered.width && y < bordered.height)) continue;
+      __builtin_prefetch(bordered.pixels + static_cast<size_t>(y) * bordered.stride +
+                         static_cast<size_t>(x) * bytesPerPixel);
+    }
+  }
+}
+
 template <class Sampler>
 VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result,
                                       double theta, const unsigned char* fillColor) {
@@ -182,6 +218,10 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       // from j0 on, so that entry 0 of each run is step j0.
       const double si = sinSteps[i];
       const double ci = cosSteps[i];
+      if (kBits == 24 && acrossRows && i % kPrefetchInterval == 0 && i + kPrefetchAhead <= halfH) {
+        PrefetchSourcePoints(bordered, card, sinSteps[i + kPrefetchAhead], cosSteps[i + kPrefetchAhead], cosSteps,
+                             sinSteps, j0, right, 3);
+      }
       if constexpr (Sampler::kBlockSampling) {
         if (!lastEvenRow) {
           const RowPairRuns runs = {lower, i == 0 ? nullptr : upper, (halfW + j0) * (kBits / 8),
