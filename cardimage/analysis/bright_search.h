@@ -96,10 +96,16 @@ inline int FirstBrightFromRight(const unsigned char* row, int left, int right, i
 // the first row from top down to bottom (first[k]) and from bottom up to
 // top (last[k]) where column x0 + k reaches threshold, or -1.
 // brightColumns(y) gives the columns of row y that reach a threshold of 1
-// .. 255, bit k for column x0 + k.
+// .. 255, bit k for column x0 + k; their bytes are bytes firstByte ..
+// lastByte of each row. The rows lie a stride apart, often a page or more,
+// where the processor's prefetching does not look: the walks ask for the
+// bytes of the row kColumnPrefetchRows ahead.
+const int kColumnPrefetchRows = 16;
+
 template <class BrightColumns>
-inline void SearchColumns(int top, int bottom, int threshold, BrightColumns brightColumns,
-                          int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
+inline void SearchColumns(const unsigned char* const* rows, int firstByte, int lastByte, int top, int bottom,
+                          int threshold, BrightColumns brightColumns, int (&first)[kBrightColumns],
+                          int (&last)[kBrightColumns]) {
   for (int k = 0; k < kBrightColumns; ++k) first[k] = last[k] = -1;
   if (top > bottom || threshold > 255) return;
   if (threshold <= 0) {
@@ -111,13 +117,19 @@ inline void SearchColumns(int top, int bottom, int threshold, BrightColumns brig
   }
   const unsigned all = (1u << kBrightColumns) - 1;
   unsigned found = 0;
+  auto prefetch = [&](int y) {
+    __builtin_prefetch(rows[y] + firstByte);
+    __builtin_prefetch(rows[y] + lastByte);
+  };
   for (int y = top; y <= bottom && found != all; ++y) {
+    if (y + kColumnPrefetchRows <= bottom) prefetch(y + kColumnPrefetchRows);
     unsigned fresh = brightColumns(y) & ~found;
     found |= fresh;
     for (; fresh != 0; fresh &= fresh - 1) first[LowestBit(fresh)] = y;
   }
   found = 0;
   for (int y = bottom; y >= top && found != all; --y) {
+    if (y - kColumnPrefetchRows >= top) prefetch(y - kColumnPrefetchRows);
     unsigned fresh = brightColumns(y) & ~found;
     found |= fresh;
     for (; fresh != 0; fresh &= fresh - 1) last[LowestBit(fresh)] = y;
@@ -128,8 +140,8 @@ inline void SearchColumns(int top, int bottom, int threshold, BrightColumns brig
 // them; one overload a pixel format.
 inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                             GraySampler8, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
-  SearchColumns(top, bottom, threshold, [&](int y) { return BrightMask16(rows[y] + x0, threshold); }, first,
-                last);
+  SearchColumns(rows, x0, x0 + kBrightColumns - 1, top, bottom, threshold,
+                [&](int y) { return BrightMask16(rows[y] + x0, threshold); }, first, last);
 }
 
 // True when some byte of the sixteen 24-bit pixels from p reaches
@@ -173,7 +185,7 @@ inline int FirstBrightFromRight(const unsigned char* row, int left, int right, i
 inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                             GraySampler24 gray, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
   SearchColumns(
-      top, bottom, threshold,
+      rows, 3 * x0, 3 * (x0 + kBrightColumns) - 1, top, bottom, threshold,
       [&](int y) {
         const unsigned char* row = rows[y];
         unsigned bright = 0;
@@ -234,7 +246,8 @@ inline unsigned ColumnBits16(const unsigned char* row, int x0) {
 
 inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                             GraySampler1, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
-  SearchColumns(top, bottom, threshold, [&](int y) { return ColumnBits16(rows[y], x0); }, first, last);
+  SearchColumns(rows, x0 >> 3, (x0 + kBrightColumns - 1) >> 3, top, bottom, threshold,
+                [&](int y) { return ColumnBits16(rows[y], x0); }, first, last);
 }
 
 }  // namespace cardimage
