@@ -19,15 +19,38 @@ namespace {
 
 // Every row's first bright pixel from the left and from the right, as the
 // bright search finds them (bright_search.h).
+// Each row's searches start a new stretch of memory, short enough that the
+// processor's prefetching has hardly begun when the edge is found: the
+// scan asks for the bytes that the row kRowPrefetchAhead rows on will
+// read if its edges lie where this row's do (up to kRowPrefetchBytes a
+// side, a little past the edge).
+const int kRowPrefetchAhead = 4;
+const int kRowPrefetchBytes = 1024;
+
+void PrefetchBytes(const unsigned char* row, int from, int to) {
+  if (to - from > kRowPrefetchBytes) to = from + kRowPrefetchBytes;
+  for (int b = from; b <= to; b += 64) __builtin_prefetch(row + b);
+}
+
 template <class Sampler>
 int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray,
              EdgeTrack& left, EdgeTrack& right) {
+  const int bytesPerPixel = picture.bitCount == 24 ? 3 : 1;
+  const int pixelsPerByte = picture.bitCount == 1 ? 8 : 1;
+  const int reach = 16;  // pixels past the edge
   for (int y = w.top; y <= w.bottom; ++y) {
     const unsigned char* row = picture.rows[y];
     const int first = FirstBrightFromLeft(row, w.left, w.right, threshold, gray);
     if (first >= 0 && !OfferEdgePoint(left, first, y)) return 0;
     const int last = FirstBrightFromRight(row, w.left, w.right, threshold, gray);
     if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
+    if (first >= 0 && y + kRowPrefetchAhead <= w.bottom) {
+      const unsigned char* ahead = picture.rows[y + kRowPrefetchAhead];
+      const int leftEnd = first + reach < w.right ? first + reach : w.right;
+      const int rightStart = last - reach > w.left ? last - reach : w.left;
+      PrefetchBytes(ahead, w.left * bytesPerPixel / pixelsPerByte, leftEnd * bytesPerPixel / pixelsPerByte);
+      PrefetchBytes(ahead, rightStart * bytesPerPixel / pixelsPerByte, w.right * bytesPerPixel / pixelsPerByte);
+    }
   }
   return 1;
 }
