@@ -21,6 +21,7 @@
 #endif
 
 #include "analysis/gray_level.h"
+#include "analysis/prefetch_rows.h"
 
 namespace cardimage {
 
@@ -97,9 +98,8 @@ inline int FirstBrightFromRight(const unsigned char* row, int left, int right, i
 // top (last[k]) where column x0 + k reaches threshold, or -1.
 // brightColumns(y) gives the columns of row y that reach a threshold of 1
 // .. 255, bit k for column x0 + k; their bytes are bytes firstByte ..
-// lastByte of each row. The rows lie a stride apart, often a page or more,
-// where the processor's prefetching does not look: the walks ask for the
-// bytes of the row kColumnPrefetchRows ahead.
+// lastByte of each row. The walks ask for those bytes of the row
+// kColumnPrefetchRows ahead (prefetch_rows.h).
 const int kColumnPrefetchRows = 16;
 
 template <class BrightColumns>
@@ -117,10 +117,7 @@ inline void SearchColumns(const unsigned char* const* rows, int firstByte, int l
   }
   const unsigned all = (1u << kBrightColumns) - 1;
   unsigned found = 0;
-  auto prefetch = [&](int y) {
-    __builtin_prefetch(rows[y] + firstByte);
-    __builtin_prefetch(rows[y] + lastByte);
-  };
+  auto prefetch = [&](int y) { PrefetchBytes(rows[y], firstByte, lastByte); };
   for (int y = top; y <= bottom && found != all; ++y) {
     if (y + kColumnPrefetchRows <= bottom) prefetch(y + kColumnPrefetchRows);
     unsigned fresh = brightColumns(y) & ~found;

@@ -9,6 +9,7 @@
 #endif
 
 #include "analysis/gray_level.h"
+#include "analysis/prefetch_rows.h"
 
 namespace cardimage {
 namespace {
@@ -103,18 +104,14 @@ void VisitBright(const unsigned char* row, int from, int to, const BrightTest<Gr
 }
 #endif
 
-// Asks the processor to fetch the bytes of row y's columns from..to
-// (clipped to the picture), if that row exists.
+// Asks for the bytes of row y's columns from..to (clipped to the
+// picture), if that row exists.
 void PrefetchRow(const BitmapImage& picture, int y, int from, int to) {
   if (y < 0 || y >= picture.height) return;
   if (from < 0) from = 0;
   if (to > picture.width - 1) to = picture.width - 1;
   if (from > to) return;
-  const int bytesPerPixel = picture.bitCount == 24 ? 3 : 1;
-  const unsigned char* row = picture.rows[y];
-  const int firstByte = picture.bitCount == 1 ? from >> 3 : from * bytesPerPixel;
-  const int lastByte = picture.bitCount == 1 ? to >> 3 : to * bytesPerPixel + bytesPerPixel - 1;
-  for (int b = firstByte; b <= lastByte; b += 64) __builtin_prefetch(row + b);
+  PrefetchBytes(picture.rows[y], PixelByte(picture.bitCount, from), PixelByte(picture.bitCount, to));
 }
 
 // Bright pixels of row y in columns from..to, clipped to the picture; an
@@ -169,12 +166,10 @@ class ColumnCounts {
     for (int k = 0; k < columns; ++k) counts_[k] = 0;
     const int first = low_ < 0 ? 0 : low_;
     const int end = high_ > picture_.width - 1 ? picture_.width - 1 : high_;
-    const int bytesPerPixel = picture_.bitCount == 24 ? 3 : 1;
-    const int firstByte = picture_.bitCount == 1 ? first >> 3 : first * bytesPerPixel;
+    const int firstByte = PixelByte(picture_.bitCount, first);
     for (int y = from_; y <= to_; ++y) {
       const unsigned char* row = picture_.rows[y];
-      // Rows lie a stride apart, often a page or more: ask for the batch's
-      // bytes of a row well ahead, which the processor would not foresee.
+      // The batch's bytes of a row well ahead (prefetch_rows.h).
       if (y + kPrefetchRows <= to_) __builtin_prefetch(picture_.rows[y + kPrefetchRows] + firstByte);
       if (picture_.bitCount == 24) {
         int* counts = counts_;

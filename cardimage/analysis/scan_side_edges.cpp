@@ -12,13 +12,12 @@
 #include "analysis/bright_search.h"
 #include "analysis/edge_runs.h"
 #include "analysis/gray_level.h"
+#include "analysis/prefetch_rows.h"
 #include "analysis/scan_window.h"
 
 namespace cardimage {
 namespace {
 
-// Every row's first bright pixel from the left and from the right, as the
-// bright search finds them (bright_search.h).
 // Each row's searches start a new stretch of memory, short enough that the
 // processor's prefetching has hardly begun when the edge is found: the
 // scan asks for the bytes that the row kRowPrefetchAhead rows on will
@@ -26,18 +25,20 @@ namespace {
 // side, a little past the edge).
 const int kRowPrefetchAhead = 4;
 const int kRowPrefetchBytes = 1024;
+const int kRowPrefetchReach = 16;  // pixels past the edge
 
-void PrefetchBytes(const unsigned char* row, int from, int to) {
-  if (to - from > kRowPrefetchBytes) to = from + kRowPrefetchBytes;
-  for (int b = from; b <= to; b += 64) __builtin_prefetch(row + b);
+void PrefetchSearch(const BitmapImage& picture, const unsigned char* row, int from, int to) {
+  const int first = PixelByte(picture.bitCount, from);
+  int last = PixelByte(picture.bitCount, to);
+  if (last - first > kRowPrefetchBytes) last = first + kRowPrefetchBytes;
+  PrefetchBytes(row, first, last);
 }
 
+// Every row's first bright pixel from the left and from the right, as the
+// bright search finds them (bright_search.h).
 template <class Sampler>
 int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray,
              EdgeTrack& left, EdgeTrack& right) {
-  const int bytesPerPixel = picture.bitCount == 24 ? 3 : 1;
-  const int pixelsPerByte = picture.bitCount == 1 ? 8 : 1;
-  const int reach = 16;  // pixels past the edge
   for (int y = w.top; y <= w.bottom; ++y) {
     const unsigned char* row = picture.rows[y];
     const int first = FirstBrightFromLeft(row, w.left, w.right, threshold, gray);
@@ -46,10 +47,10 @@ int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sam
     if (last >= 0 && !OfferEdgePoint(right, last, y)) return 0;
     if (first >= 0 && y + kRowPrefetchAhead <= w.bottom) {
       const unsigned char* ahead = picture.rows[y + kRowPrefetchAhead];
-      const int leftEnd = first + reach < w.right ? first + reach : w.right;
-      const int rightStart = last - reach > w.left ? last - reach : w.left;
-      PrefetchBytes(ahead, w.left * bytesPerPixel / pixelsPerByte, leftEnd * bytesPerPixel / pixelsPerByte);
-      PrefetchBytes(ahead, rightStart * bytesPerPixel / pixelsPerByte, w.right * bytesPerPixel / pixelsPerByte);
+      const int leftEnd = first + kRowPrefetchReach < w.right ? first + kRowPrefetchReach : w.right;
+      const int rightStart = last - kRowPrefetchReach > w.left ? last - kRowPrefetchReach : w.left;
+      PrefetchSearch(picture, ahead, w.left, leftEnd);
+      PrefetchSearch(picture, ahead, rightStart, w.right);
     }
   }
   return 1;

@@ -48,11 +48,12 @@ struct NearestSampler {
     }
     // 24 bits: the pixel's three bytes and the byte after it in one word
     // (inside the border copy: its right border or slack follows every
-    // pixel), chosen against the fill as a whole, stored as three bytes.
+    // pixel), chosen against the fill as a whole.
     const uint32_t background = static_cast<uint32_t>(fill[0]) | (static_cast<uint32_t>(fill[1]) << 8) |
                                 (static_cast<uint32_t>(fill[2]) << 16);
     // Every pixel but the run's last is stored as a whole word that also
-    // covers one byte of the run's next pixel, which is written next.
+    // covers one byte of the run's next pixel, which is written next (a
+    // backward run's word starts a byte early); the last as three bytes.
 #pragma GCC unroll 4
     for (int k = 0; k < count - 1; ++k) {
       const uint32_t keep = static_cast<uint32_t>(-onCard[k]);  // all bits set on the card
