@@ -19,7 +19,10 @@ endif()
 # velmora_export_library(target DEF_FILE file OUTPUT_NAME name)
 # A shared library whose exports are plain C functions: on Windows the
 # .def file exports the __stdcall functions under their undecorated names
-# (Name = Name@N); elsewhere only the exported symbols are visible.
+# (Name = Name@N); elsewhere a version script made from the same list
+# keeps every other symbol local (also the C++ library's templates and the
+# loader's entries for functions compiled in several variants, which
+# hidden visibility alone leaves exported).
 function(velmora_export_library target)
   cmake_parse_arguments(ARG "" "DEF_FILE;OUTPUT_NAME" "" ${ARGN})
   set_target_properties(${target} PROPERTIES
@@ -30,6 +33,22 @@ function(velmora_export_library target)
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "")
     target_sources(${target} PRIVATE ${ARG_DEF_FILE})
+  else()
+    file(STRINGS ${ARG_DEF_FILE} def_lines)
+    set(names "")
+    set(in_exports FALSE)
+    foreach(line IN LISTS def_lines)
+      string(STRIP "${line}" line)
+      if(line STREQUAL "EXPORTS")
+        set(in_exports TRUE)
+      elseif(in_exports AND line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)")
+        string(APPEND names "    ${CMAKE_MATCH_1};\n")
+      endif()
+    endforeach()
+    set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}.exports.map)
+    file(WRITE ${script} "{\n  global:\n${names}  local: *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${script}")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${ARG_DEF_FILE})
   endif()
 endfunction()
 
