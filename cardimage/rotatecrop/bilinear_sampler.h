@@ -198,7 +198,7 @@ struct BilinearSampler {
     for (int channel = 0; channel < 3; ++channel) {
       const SixteenBytes index = pick + static_cast<unsigned char>(channel);
       const SixteenBytes inHigh = (SixteenBytes)(index > 15);
-      pairs[channel] = (Shorts)((ShuffleBytes(low, index) & ~inHigh) | (ShuffleBytes(high, index) & inHigh));
+      pairs[channel] = (Shorts)Select(inHigh, ShuffleBytes(high, index), ShuffleBytes(low, index));
     }
   }
 
@@ -250,7 +250,7 @@ struct BilinearSampler {
       const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
       const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
       const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[0]);
-      const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
+      const TwoBlockWords value = Select(onCard, blend, background);
       const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
       pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
       partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -270,7 +270,7 @@ struct BilinearSampler {
         const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
         const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
         const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[channel]);
-        const TwoBlockWords value = (blend & onCard) | (background & ~onCard);
+        const TwoBlockWords value = Select(onCard, blend, background);
         const Shorts pointLanes = (Shorts)__builtin_shufflevector(value, value, 0, 1, 2, 3, 4, 5, 6, 7);
         const Shorts partnerLanes = (Shorts)__builtin_shufflevector(value, value, 8, 9, 10, 11, 12, 13, 14, 15);
         pointColour |= ToInts(pointLanes) << (8 * channel);

@@ -106,7 +106,23 @@ VELMORA_INLINE Ints BothNotNegative(Doubles a, Doubles b) {
 VELMORA_INLINE Shorts ToShorts(Ints value) { return __builtin_convertvector(value, Shorts); }
 VELMORA_INLINE Ints ToInts(Shorts value) { return __builtin_convertvector(value, Ints); }
 
-VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return (a & mask) | (b & ~mask); }
+// Lanes of a where mask is set, of b elsewhere (mask lanes all bits set or
+// none). GCC's vector conditional becomes one blend instruction where the
+// target has it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define VELMORA_SELECT(mask, a, b) ((mask) ? (a) : (b))
+#else
+#define VELMORA_SELECT(mask, a, b) (((a) & (mask)) | ((b) & ~(mask)))
+#endif
+
+VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return VELMORA_SELECT(mask, a, b); }
+VELMORA_INLINE TwoBlockWords Select(TwoBlockWords mask, TwoBlockWords a, TwoBlockWords b) {
+  return VELMORA_SELECT(mask, a, b);
+}
+VELMORA_INLINE SixteenBytes Select(SixteenBytes mask, SixteenBytes a, SixteenBytes b) {
+  return VELMORA_SELECT(mask, a, b);
+}
+VELMORA_INLINE EightBytes Select(EightBytes mask, EightBytes a, EightBytes b) { return VELMORA_SELECT(mask, a, b); }
 
 // The smaller of a and b in each lane.
 VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
@@ -168,8 +184,7 @@ VELMORA_INLINE EightBytes Reversed(EightBytes value) {
   return __builtin_shufflevector(value, value, 7, 6, 5, 4, 3, 2, 1, 0);
 }
 
-// Lanes of a where mask is set, of b elsewhere (mask lanes all bits set or none).
-VELMORA_INLINE Ints Select(Ints mask, Ints a, Ints b) { return (a & mask) | (b & ~mask); }
+VELMORA_INLINE Ints Select(Ints mask, Ints a, Ints b) { return VELMORA_SELECT(mask, a, b); }
 
 // value clamped to 0 .. top.
 VELMORA_INLINE Ints Clamp(Ints value, int32_t top) {

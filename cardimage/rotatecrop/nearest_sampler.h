@@ -94,7 +94,7 @@ struct NearestSampler {
       if (!points.twoRows) return row0;
       const EightBytes row1 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window + stride), pick));
       const EightBytes inFirst = LowBytes(ToShorts(points.y == SplatInt(points.yMin)));
-      return (row0 & inFirst) | (row1 & ~inFirst);
+      return Select(inFirst, row0, row1);
     }
     int32_t offsets[kLanes];
     StoreInts(offsets, points.offset);
@@ -106,7 +106,7 @@ struct NearestSampler {
     memcpy(&values, read, sizeof values);
     const EightBytes onCard = LowBytes(ToShorts(points.onCard));
     const EightBytes background = EightBytes{} + fill[0];
-    return (values & onCard) | (background & ~onCard);
+    return Select(onCard, values, background);
   }
 
   VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,

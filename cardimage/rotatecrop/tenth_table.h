@@ -51,17 +51,22 @@ inline int16_t TenthShare(int16_t p, int16_t v) {
 //   p = 10:     the same of b;
 //   otherwise:  both rows are below 10, where [q][v] = (v + 1) * q / 10
 //               rounded down (255 * q / 10 for v = 255), never more than v.
+// The shares' weights are zero at p = 0 and 10, where the whole level
+// counts instead, and the whole level is zero elsewhere, so that the two
+// parts add up with no choice between them.
 struct TenthWeights {
-  lanes::TwoBlockWords whole;  // all bits set where p is 0 or 10
-  lanes::TwoBlockWords onB;    // all bits set where p is 10
-  lanes::TwoBlockWords near;   // 10 - p, the share of a
-  lanes::TwoBlockWords far;    // p, the share of b
+  lanes::TwoBlockWords onA;   // all bits set where p is 0: the level is a
+  lanes::TwoBlockWords onB;   // all bits set where p is 10: the level is b
+  lanes::TwoBlockWords near;  // 10 - p, the share of a (0 at p = 0 and 10)
+  lanes::TwoBlockWords far;   // p, the share of b (0 at p = 0 and 10)
 };
 
 VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
   using lanes::TwoBlockWords;
+  const TwoBlockWords onA = (TwoBlockWords)(p == 0);
   const TwoBlockWords onB = (TwoBlockWords)(p == kTenths);
-  return TenthWeights{(TwoBlockWords)(p == 0) | onB, onB, kTenths - p, p};
+  const TwoBlockWords between = ~(onA | onB);
+  return TenthWeights{onA, onB, (kTenths - p) & between, p & between};
 }
 
 VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lanes::TwoBlockWords a,
@@ -70,11 +75,10 @@ VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lan
   const TwoBlockWords top = TwoBlockWords{} + 255;
   const TwoBlockWords shares =
       (lanes::Min(a + 1, top) * weights.near) / 10 + (lanes::Min(b + 1, top) * weights.far) / 10;
-  const TwoBlockWords level = (b & weights.onB) | (a & ~weights.onB);
+  const TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
   // The band 222 .. 229; below 222 the difference wraps round.
   const TwoBlockWords band = (TwoBlockWords)((TwoBlockWords)(level - 222) < 8);
-  const TwoBlockWords whole = level - band;  // a set lane is 0xFFFF: plus one
-  return (whole & weights.whole) | (shares & ~weights.whole);
+  return shares + level - band;  // a set band lane is 0xFFFF: plus one
 }
 
 }  // namespace cardimage
