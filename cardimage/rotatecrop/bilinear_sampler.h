@@ -31,7 +31,8 @@ struct BilinearSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = true;
   static const bool kBlockSampling = true;  // see block_runs.h
-  typedef typename std::conditional<kBytesPerPixel == 1, lanes::EightBytes, lanes::ColourBlock>::type Values;
+  // A block's output pixels; a partner block's 24-bit run is backward.
+  typedef typename std::conditional<kBytesPerPixel == 1, lanes::EightBytes, lanes::ColourRun>::type Values;
 
   // One lane a point in each channel's plane: for 24 bits the blues, the
   // greens and the reds of a run lie in three planes one after another,
@@ -263,21 +264,15 @@ struct BilinearSampler {
       Shorts upperA[3], lowerA[3], upperB[3], lowerB[3];
       BlockColourPairs(points, upperA, lowerA);
       BlockColourPairs(partners, upperB, lowerB);
-      // Each lane's colour as one word, blue in the lowest byte.
-      Ints pointColour = SplatInt(0), partnerColour = SplatInt(0);
+      TwoBlockWords values[3];  // blue, green, red of the sixteen lanes
       for (int channel = 0; channel < 3; ++channel) {
         const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
         const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
         const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
         const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[channel]);
-        const TwoBlockWords value = Select(onCard, blend, background);
-        const Shorts pointLanes = (Shorts)__builtin_shufflevector(value, value, 0, 1, 2, 3, 4, 5, 6, 7);
-        const Shorts partnerLanes = (Shorts)__builtin_shufflevector(value, value, 8, 9, 10, 11, 12, 13, 14, 15);
-        pointColour |= ToInts(pointLanes) << (8 * channel);
-        partnerColour |= ToInts(partnerLanes) << (8 * channel);
+        values[channel] = Select(onCard, blend, background);
       }
-      pointValues = ColourBlock{pointColour};
-      partnerValues = ColourBlock{partnerColour};
+      PackColourRuns(values[0] | (values[1] << 8), values[2], pointValues, partnerValues);
     }
   }
 

@@ -40,6 +40,15 @@ struct ColourBlock {
   Ints words;
 };
 
+typedef unsigned char ThirtyTwoBytes __attribute__((vector_size(4 * kLanes)));
+
+// Eight 24-bit pixels as a run stores them: blue, green and red of each,
+// in the order of the run's bytes (a backward run's last pixel first).
+struct ColourRun {
+  SixteenBytes head;  // bytes 0 .. 15
+  EightBytes tail;    // bytes 16 .. 23
+};
+
 // Eight doubles as two vectors of four, the width of one AVX register:
 // compilers lower such vectors well, wider ones poorly.
 struct Doubles {
@@ -173,6 +182,27 @@ VELMORA_INLINE void StoreColours(ColourBlock block, unsigned char* to) {
   const EightBytes rest = __builtin_shufflevector(highBytes, highBytes, 5, 6, 8, 9, 10, 12, 13, 14);
   memcpy(to, &packed, sizeof packed);
   memcpy(to + sizeof packed, &rest, sizeof rest);
+}
+
+// Sixteen lanes' colours (blueGreen: blue | green << 8, red: red, each
+// lane at most 255) as two runs: lanes 0 .. 7 forward, lanes 8 .. 15
+// backward. Each output byte is picked from its own 128-bit half, so a
+// target with byte shuffles does each run's part in one.
+VELMORA_INLINE void PackColourRuns(TwoBlockWords blueGreen, TwoBlockWords red, ColourRun& forward,
+                                   ColourRun& backward) {
+  const ThirtyTwoBytes bg = (ThirtyTwoBytes)blueGreen;
+  const ThirtyTwoBytes r = (ThirtyTwoBytes)red;
+  // Byte 3 m + c of a run: channel c of its pixel m (lane m forward,
+  // lane 15 - m backward); blue and green from bg, red from r (32 + ...).
+  const ThirtyTwoBytes heads = __builtin_shufflevector(bg, r, 0, 1, 32, 2, 3, 34, 4, 5, 36, 6, 7, 38, 8, 9, 40, 10,
+                                                       30, 31, 62, 28, 29, 60, 26, 27, 58, 24, 25, 56, 22, 23, 54, 20);
+  const ThirtyTwoBytes tails = __builtin_shufflevector(bg, r, 11, 42, 12, 13, 44, 14, 15, 46, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                       21, 52, 18, 19, 50, 16, 17, 48, 0, 0, 0, 0, 0, 0, 0, 0);
+  forward.head = __builtin_shufflevector(heads, heads, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  backward.head = __builtin_shufflevector(heads, heads, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+                                          31);
+  forward.tail = __builtin_shufflevector(tails, tails, 0, 1, 2, 3, 4, 5, 6, 7);
+  backward.tail = __builtin_shufflevector(tails, tails, 16, 17, 18, 19, 20, 21, 22, 23);
 }
 
 // The lanes in reverse order.
