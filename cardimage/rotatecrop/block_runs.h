@@ -7,8 +7,7 @@
 // (backward, step -1), exactly as the runs of rotate_crop_frame.h write
 // them (a row pointer addresses pixel 0 of its run). A sampler with block
 // sampling provides
-//   typedef ... Values;  lanes::EightBytes (8 bits), lanes::ColourBlock or
-//                        lanes::ColourRun (24 bits)
+//   typedef ... Values;  lanes::EightBytes (8 bits) or lanes::ColourRun (24)
 //   void SampleBlocks(const PointBlock& points, const PointBlock& partners,
 //                     Values& pointValues, Values& partnerValues) const;
 // giving each lane's output pixel: the sampled value where the point lies
@@ -26,37 +25,13 @@
 namespace cardimage {
 
 // One run of a block: lanes j .. j + 7 of the run go to out[kStep * lane]
-// for the lanes first <= lane < count.
-template <int kStep>
-VELMORA_INLINE void WriteBlockRun(lanes::ColourBlock values, int j, int first, int count, unsigned char* row) {
-  const int kPixel = 3;
-  if (j >= first && j + lanes::kLanes <= count) {
-    if (kStep > 0) {
-      lanes::StoreColours(values, row + kPixel * j);
-    } else {
-      lanes::StoreColours(lanes::Reversed(values), row - kPixel * (j + lanes::kLanes - 1));
-    }
-    return;
-  }
-  for (int lane = 0; lane < lanes::kLanes; ++lane) {
-    const int step = j + lane;
-    if (step >= first && step < count) {
-      const uint32_t colour = static_cast<uint32_t>(values.words[lane]);
-      unsigned char* pixel = row + kStep * kPixel * step;
-      pixel[0] = static_cast<unsigned char>(colour);
-      pixel[1] = static_cast<unsigned char>(colour >> 8);
-      pixel[2] = static_cast<unsigned char>(colour >> 16);
-    }
-  }
-}
-
-// The same for a run's bytes as stored (lanes::ColourRun): forward, lane 0
-// first; backward, lane 7 first.
+// for the lanes first <= lane < count. A 24-bit run's bytes come as
+// stored (lanes::ColourRun): forward, lane 0 first; backward, lane 7 first.
 template <int kStep>
 VELMORA_INLINE void WriteBlockRun(const lanes::ColourRun& values, int j, int first, int count, unsigned char* row) {
   const int kPixel = 3;
-  unsigned char* start = kStep > 0 ? row + kPixel * j : row - kPixel * (j + lanes::kLanes - 1);
   if (j >= first && j + lanes::kLanes <= count) {
+    unsigned char* start = kStep > 0 ? row + kPixel * j : row - kPixel * (j + lanes::kLanes - 1);
     memcpy(start, &values.head, sizeof values.head);
     memcpy(start + sizeof values.head, &values.tail, sizeof values.tail);
     return;

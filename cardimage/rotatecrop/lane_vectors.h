@@ -34,12 +34,6 @@ typedef uint16_t TwoBlockWords __attribute__((vector_size(2 * kLanes * sizeof(ui
 typedef unsigned char EightBytes __attribute__((vector_size(kLanes)));
 typedef unsigned char SixteenBytes __attribute__((vector_size(2 * kLanes)));
 
-// Eight 24-bit pixels, one a lane: blue, green and red in the lane's
-// lowest three bytes, the highest byte zero.
-struct ColourBlock {
-  Ints words;
-};
-
 typedef unsigned char ThirtyTwoBytes __attribute__((vector_size(4 * kLanes)));
 
 // Eight 24-bit pixels as a run stores them: blue, green and red of each,
@@ -171,19 +165,6 @@ VELMORA_INLINE EightBytes LowBytes(Shorts value) {
   return __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14);
 }
 
-// The block's 24 bytes, lane 0 first, into to[0 .. 23].
-VELMORA_INLINE void StoreColours(ColourBlock block, unsigned char* to) {
-  const HalfInts low = __builtin_shufflevector(block.words, block.words, 0, 1, 2, 3);
-  const HalfInts high = __builtin_shufflevector(block.words, block.words, 4, 5, 6, 7);
-  const SixteenBytes lowBytes = (SixteenBytes)low;
-  const SixteenBytes highBytes = (SixteenBytes)high;
-  const SixteenBytes packed = __builtin_shufflevector(lowBytes, highBytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14,
-                                                     16, 17, 18, 20);
-  const EightBytes rest = __builtin_shufflevector(highBytes, highBytes, 5, 6, 8, 9, 10, 12, 13, 14);
-  memcpy(to, &packed, sizeof packed);
-  memcpy(to + sizeof packed, &rest, sizeof rest);
-}
-
 // Sixteen lanes' colours (blueGreen: blue | green << 8, red: red, each
 // lane at most 255) as two runs: lanes 0 .. 7 forward, lanes 8 .. 15
 // backward. Each output byte is picked from its own 128-bit half, so a
@@ -206,10 +187,6 @@ VELMORA_INLINE void PackColourRuns(TwoBlockWords blueGreen, TwoBlockWords red, C
 }
 
 // The lanes in reverse order.
-VELMORA_INLINE ColourBlock Reversed(ColourBlock block) {
-  return ColourBlock{__builtin_shufflevector(block.words, block.words, 7, 6, 5, 4, 3, 2, 1, 0)};
-}
-
 VELMORA_INLINE EightBytes Reversed(EightBytes value) {
   return __builtin_shufflevector(value, value, 7, 6, 5, 4, 3, 2, 1, 0);
 }
