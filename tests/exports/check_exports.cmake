@@ -1,17 +1,8 @@
 # cmake -DNM=nm -DLIBRARY=lib.so -DDEF_FILE=lib.def -P check_exports.cmake
 # Fails unless the library's defined dynamic symbols are exactly the
 # functions listed under EXPORTS in the .def file.
-file(STRINGS ${DEF_FILE} def_lines)
-set(expected "")
-set(in_exports FALSE)
-foreach(line IN LISTS def_lines)
-  string(STRIP "${line}" line)
-  if(line STREQUAL "EXPORTS")
-    set(in_exports TRUE)
-  elseif(in_exports AND line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)")
-    list(APPEND expected ${CMAKE_MATCH_1})
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/VelmoraDefExports.cmake)
+velmora_def_exports(${DEF_FILE} expected)
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
