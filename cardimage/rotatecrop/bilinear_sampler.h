@@ -243,10 +243,10 @@ struct BilinearSampler {
       BlockPairs(points, upperA, lowerA);
       BlockPairs(partners, upperB, lowerB);
       const TenthWeights across =
-          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX)));
+          MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseX, partners.phaseX));
       const TenthWeights down =
-          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY)));
-      const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
+          MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseY, partners.phaseY));
+      const TwoBlockWords onCard = (TwoBlockWords)JoinLowHalves(points.onCard, partners.onCard);
       const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
       const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
       const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
@@ -257,10 +257,10 @@ struct BilinearSampler {
       partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
     } else {
       const TenthWeights across =
-          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseX), ToShorts(partners.phaseX)));
+          MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseX, partners.phaseX));
       const TenthWeights down =
-          MakeTenthWeights((TwoBlockWords)JoinBlocks(ToShorts(points.phaseY), ToShorts(partners.phaseY)));
-      const TwoBlockWords onCard = (TwoBlockWords)JoinBlocks(ToShorts(points.onCard), ToShorts(partners.onCard));
+          MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseY, partners.phaseY));
+      const TwoBlockWords onCard = (TwoBlockWords)JoinLowHalves(points.onCard, partners.onCard);
       Shorts upperA[3], lowerA[3], upperB[3], lowerB[3];
       BlockColourPairs(points, upperA, lowerA);
       BlockColourPairs(partners, upperB, lowerB);

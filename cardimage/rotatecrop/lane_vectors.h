@@ -141,6 +141,20 @@ VELMORA_INLINE TwoBlockShorts JoinBlocks(Shorts first, Shorts second) {
   return __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
 
+// JoinBlocks(ToShorts(first), ToShorts(second)): the low 16 bits of each
+// lane, first's then second's. On a little-endian target those are the
+// even 16-bit halves of the two vectors, picked by one shuffle (two
+// masks, a pack and a permutation on AVX2, where the two conversions and
+// the join take seven instructions).
+VELMORA_INLINE TwoBlockShorts JoinLowHalves(Ints first, Ints second) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  return __builtin_shufflevector((TwoBlockShorts)first, (TwoBlockShorts)second, 0, 2, 4, 6, 8, 10, 12, 14, 16,
+                                 18, 20, 22, 24, 26, 28, 30);
+#else
+  return JoinBlocks(ToShorts(first), ToShorts(second));
+#endif
+}
+
 // Sixteen bytes from p (the caller makes sure that they lie in its buffer).
 VELMORA_INLINE SixteenBytes LoadSixteen(const unsigned char* from) {
   SixteenBytes value;
