@@ -118,6 +118,7 @@ VELMORA_INLINE Ints ToInts(Shorts value) { return __builtin_convertvector(value,
 #define VELMORA_SELECT(mask, a, b) (((a) & (mask)) | ((b) & ~(mask)))
 #endif
 
+VELMORA_INLINE Ints Select(Ints mask, Ints a, Ints b) { return VELMORA_SELECT(mask, a, b); }
 VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return VELMORA_SELECT(mask, a, b); }
 VELMORA_INLINE TwoBlockWords Select(TwoBlockWords mask, TwoBlockWords a, TwoBlockWords b) {
   return VELMORA_SELECT(mask, a, b);
@@ -204,8 +205,6 @@ VELMORA_INLINE void PackColourRuns(TwoBlockWords blueGreen, TwoBlockWords red, C
 VELMORA_INLINE EightBytes Reversed(EightBytes value) {
   return __builtin_shufflevector(value, value, 7, 6, 5, 4, 3, 2, 1, 0);
 }
-
-VELMORA_INLINE Ints Select(Ints mask, Ints a, Ints b) { return VELMORA_SELECT(mask, a, b); }
 
 // value clamped to 0 .. top.
 VELMORA_INLINE Ints Clamp(Ints value, int32_t top) {
