@@ -26,19 +26,12 @@
 
 namespace {
 
-const int kThreshold = 160;
-
 typedef int (*CarvellFunction)(unsigned char* pixels, int* width, int* height, int bitCount, int mode, int threshold);
 
 struct Build {
   std::string path;
   CarvellFunction carvell;
 };
-
-const struct {
-  const char* name;
-  int mode;
-} kMethods[] = {{"bicubic", 1}, {"bilinear", 2}, {"nearest", 3}};
 
 void RunBuilds(benchmark::State& state, const std::vector<Build>* builds, const synthscan::SyntheticScan* scan,
                int mode) {
@@ -53,7 +46,7 @@ void RunBuilds(benchmark::State& state, const std::vector<Build>* builds, const 
       memcpy(buffer.data(), scan->pixels.data(), buffer.size());
       int width = scan->width, height = scan->height;
       const auto start = std::chrono::steady_clock::now();
-      const int done = (*builds)[b].carvell(buffer.data(), &width, &height, scan->bitCount, mode, kThreshold);
+      const int done = (*builds)[b].carvell(buffer.data(), &width, &height, scan->bitCount, mode, bench::kThreshold);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       if (done != 1) {
         state.SkipWithError(("Carvell found no card in build " + std::to_string(b)).c_str());
@@ -99,12 +92,10 @@ int main(int argc, char** argv) {
       for (int bitCount : {8, 24, 1}) {
         scans.push_back(synthscan::MakeSyntheticScan(
             synthscan::CenteredCardSpec(c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)));
-        char picture[64];
-        snprintf(picture, sizeof picture, "%dbit/%dx%d/%+gdeg", bitCount, c.width, c.height, angle);
-        for (const auto& m : kMethods) {
+        const std::string picture = bench::PictureName(c, bitCount, angle);
+        for (const bench::Method& m : bench::kMethods) {
           if (bitCount == 1 && m.mode != 2) continue;  // one method for 1 bit
-          benchmark::RegisterBenchmark((std::string(m.name) + "/" + picture).c_str(), RunBuilds, &builds, &scans.back(),
-                                       m.mode)
+          benchmark::RegisterBenchmark((m.name + ("/" + picture)).c_str(), RunBuilds, &builds, &scans.back(), m.mode)
               ->UseManualTime()
               ->Unit(benchmark::kMillisecond);
         }

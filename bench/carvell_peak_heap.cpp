@@ -85,11 +85,9 @@ namespace {
 
 using bench::kAngles;
 using bench::kScans;
+using bench::kMethods;
+using bench::kThreshold;
 using bench::ScanCase;
-const struct {
-  const char* name;
-  int mode;
-} kMethods[] = {{"bicubic", 1}, {"bilinear", 2}, {"nearest", 3}};
 
 void MeasurePeak(benchmark::State& state, ScanCase c, int bitCount, double angle, int mode) {
   const synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(
@@ -104,7 +102,7 @@ void MeasurePeak(benchmark::State& state, ScanCase c, int bitCount, double angle
     peak = 0;
     counting = true;
     state.ResumeTiming();
-    const int done = Carvell(buffer.data(), &width, &height, bitCount, mode, 160);
+    const int done = Carvell(buffer.data(), &width, &height, bitCount, mode, kThreshold);
     state.PauseTiming();
     counting = false;
     if (done != 1) state.SkipWithError("Carvell found no card");
@@ -122,9 +120,8 @@ void RegisterAll() {
       for (int bitCount : {8, 24, 1}) {
         for (const auto& m : kMethods) {
           if (bitCount == 1 && m.mode != 2) continue;
-          char name[96];
-          snprintf(name, sizeof name, "PeakHeap/%s/%dbit/%dx%d/%+gdeg", m.name, bitCount, c.width, c.height, angle);
-          benchmark::RegisterBenchmark(name, MeasurePeak, c, bitCount, angle, m.mode)
+          const std::string name = "PeakHeap/" + (m.name + ("/" + bench::PictureName(c, bitCount, angle)));
+          benchmark::RegisterBenchmark(name.c_str(), MeasurePeak, c, bitCount, angle, m.mode)
               ->Iterations(3)
               ->Unit(benchmark::kMillisecond);
         }

@@ -37,24 +37,19 @@
 
 namespace {
 
-const int kThreshold = 160;
-
 using bench::kAngles;
+using bench::kMethods;
 using bench::kScans;
+using bench::kThreshold;
+using bench::PictureName;
 using bench::ScanCase;
-const struct {
-  const char* name;
-  int mode;
+
 #ifdef VELMORA_BENCH_OPENCV
-  int interpolation;
+// OpenCV's interpolation for each of Carvell's methods.
+int OpenCvInterpolation(int mode) {
+  return mode == 1 ? cv::INTER_CUBIC : mode == 2 ? cv::INTER_LINEAR : cv::INTER_NEAREST;
+}
 #endif
-} kMethods[] = {
-#ifdef VELMORA_BENCH_OPENCV
-    {"bicubic", 1, cv::INTER_CUBIC}, {"bilinear", 2, cv::INTER_LINEAR}, {"nearest", 3, cv::INTER_NEAREST},
-#else
-    {"bicubic", 1}, {"bilinear", 2}, {"nearest", 3},
-#endif
-};
 
 // Scans are made once and shared by the benchmarks of one picture.
 const synthscan::SyntheticScan& Scan(const ScanCase& c, int bitCount, double angle) {
@@ -67,12 +62,6 @@ const synthscan::SyntheticScan& Scan(const ScanCase& c, int bitCount, double ang
                 .first;
   }
   return found->second;
-}
-
-std::string PictureName(const ScanCase& c, int bitCount, double angle) {
-  char text[64];
-  snprintf(text, sizeof text, "%dbit/%dx%d/%+gdeg", bitCount, c.width, c.height, angle);
-  return text;
 }
 
 // Carvell works in place: each iteration starts from a fresh copy of the
@@ -223,10 +212,10 @@ void RegisterAll() {
               ->Unit(benchmark::kMillisecond);
 #ifdef VELMORA_BENCH_OPENCV
           if (bitCount == 1) continue;
-          benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:1").c_str(), RunOpenCv, scan, m.interpolation, 1)
+          benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:1").c_str(), RunOpenCv, scan, OpenCvInterpolation(m.mode), 1)
               ->Unit(benchmark::kMillisecond);
           benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:default").c_str(), RunOpenCv, scan,
-                                       m.interpolation, -1)
+                                       OpenCvInterpolation(m.mode), -1)
               ->Unit(benchmark::kMillisecond);
 #endif
         }
