@@ -96,13 +96,18 @@ void ReleaseTraversalWork(TraversalWork& work);
 // Where the output rows run down the source columns, each output row of a
 // tile reads one pixel of each of the tile's source rows, a stride apart,
 // a pixel on from the row before. The processor's own prefetching does
-// not foresee those reads, and the tile's source rows of a 24-bit picture
-// outgrow its caches, so every kPrefetchInterval rows the frame asks for
-// the source pixels that the row kPrefetchAhead rows further on reads at
-// each step of the tile, for its four kinds of point. (The neighbouring
-// rows that an interpolation reads as well are the next steps' own.)
-const int kPrefetchAhead = 48;     // output rows
-const int kPrefetchInterval = 16;  // output rows: 48 bytes of 24-bit pixels
+// not foresee those reads, and the tile's source rows of a large picture
+// outgrow its caches, so every few rows the frame asks for the source
+// pixels that the row some rows further on reads at each step of the
+// tile, for its four kinds of point. (The neighbouring rows that an
+// interpolation reads as well are the next steps' own.) The interval is
+// about a cache line of pixels.
+struct SourcePrefetch {
+  int interval;  // output rows between two prefetches
+  int ahead;     // output rows from a row to the row it prefetches for
+};
+const SourcePrefetch kPrefetch24 = {16, 48};  // 48 bytes of 24-bit pixels
+const SourcePrefetch kPrefetch8 = {64, 128};  // 64 bytes of 8-bit pixels
 
 // Asks for the source pixels of the points A, B, C and D of row distance
 // i at the steps j0 .. j0 + count - 1 (those inside the border copy).
@@ -209,6 +214,7 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
     const int right = rightCount - j0 < tileSteps ? rightCount - j0 : tileSteps;
     const int left = leftCount - j0 < right ? leftCount - j0 : right;
     const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
+    int nextPrefetch = 0;  // the output row of the tile's next prefetch
     for (int i = 0; i <= lastI; ++i) {
       const bool lastEvenRow = i == halfH + 1;
       unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
@@ -218,9 +224,15 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       // from j0 on, so that entry 0 of each run is step j0.
       const double si = sinSteps[i];
       const double ci = cosSteps[i];
-      if (kBits == 24 && acrossRows && i % kPrefetchInterval == 0 && i + kPrefetchAhead <= halfH) {
-        PrefetchSourcePoints(bordered, card, sinSteps[i + kPrefetchAhead], cosSteps[i + kPrefetchAhead], cosSteps,
-                             sinSteps, j0, right, 3);
+      // A row count, not i modulo the interval: the 8-bit block samplers
+      // move on by eight rows at a time.
+      if constexpr (kBits != 1) {
+        const SourcePrefetch prefetch = kBits == 24 ? kPrefetch24 : kPrefetch8;
+        if (acrossRows && i >= nextPrefetch && i + prefetch.ahead <= halfH) {
+          PrefetchSourcePoints(bordered, card, sinSteps[i + prefetch.ahead], cosSteps[i + prefetch.ahead], cosSteps,
+                               sinSteps, j0, right, kBits / 8);
+          nextPrefetch = i + prefetch.interval;
+        }
       }
       if constexpr (Sampler::kBlockSampling) {
         if (!lastEvenRow) {
