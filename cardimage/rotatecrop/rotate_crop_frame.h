@@ -93,30 +93,39 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
                            TraversalWork& work);
 void ReleaseTraversalWork(TraversalWork& work);
 
-// Where the output rows run down the source columns, each output row of a
-// tile reads one pixel of each of the tile's source rows, a stride apart,
-// a pixel on from the row before. The processor's own prefetching does
-// not foresee those reads, and the tile's source rows of a large picture
-// outgrow its caches, so every few rows the frame asks for the source
-// pixels that the row some rows further on reads at each step of the
-// tile, for its four kinds of point. (The neighbouring rows that an
-// interpolation reads as well are the next steps' own.) The interval is
-// about a cache line of pixels.
+// Source pixels the frame asks for ahead of their reads, since the
+// processor's own prefetching does not foresee them:
+// - Where the output rows run down the source columns, each output row of
+//   a tile reads one pixel of each of the tile's source rows, a stride
+//   apart, a pixel on from the row before, and the tile's source rows of a
+//   large picture outgrow the caches. Every `interval` rows the frame asks
+//   for the pixels that the row `ahead` rows further on reads at each step
+//   of the tile; the interval is about a cache line of pixels.
+// - Where they run along the source rows, each output row reads stretches
+//   of source rows that the rows before it did not (the next rows down),
+//   and the processor follows a stretch only once its reads have begun.
+//   Every row the frame asks for the stretches that the row kAlongAhead
+//   rows further on reads, one pixel in each cache line.
+// Both cover the four kinds of point; the neighbouring rows that an
+// interpolation reads as well are the next rows' or steps' own.
 struct SourcePrefetch {
   int interval;  // output rows between two prefetches
   int ahead;     // output rows from a row to the row it prefetches for
 };
 const SourcePrefetch kPrefetch24 = {16, 48};  // 48 bytes of 24-bit pixels
 const SourcePrefetch kPrefetch8 = {64, 128};  // 64 bytes of 8-bit pixels
+const int kAlongAhead = 8;                    // output rows
+const int kCacheLine = 64;                    // bytes
 
 // Asks for the source pixels of the points A, B, C and D of row distance
-// i at the steps j0 .. j0 + count - 1 (those inside the border copy).
+// i at every jStep-th step of j0 .. j0 + count - 1 (those inside the
+// border copy).
 VELMORA_INLINE void PrefetchSourcePoints(const BitmapImage& bordered, const CardOutline& card, double si, double ci,
                                          const double* cosSteps, const double* sinSteps, int j0, int count,
-                                         int bytesPerPixel) {
+                                         int bytesPerPixel, int jStep) {
   const double cx = card.centerX;
   const double cy = card.centerY;
-  for (int j = j0; j < j0 + count; ++j) {
+  for (int j = j0; j < j0 + count; j += jStep) {
     const double cj = cosSteps[j];
     const double sj = sinSteps[j];
     // A, then C; B and D are the centre minus their offsets.
@@ -230,8 +239,11 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
         const SourcePrefetch prefetch = kBits == 24 ? kPrefetch24 : kPrefetch8;
         if (acrossRows && i >= nextPrefetch && i + prefetch.ahead <= halfH) {
           PrefetchSourcePoints(bordered, card, sinSteps[i + prefetch.ahead], cosSteps[i + prefetch.ahead], cosSteps,
-                               sinSteps, j0, right, kBits / 8);
+                               sinSteps, j0, right, kBits / 8, 1);
           nextPrefetch = i + prefetch.interval;
+        } else if (!acrossRows && i + kAlongAhead <= halfH) {
+          PrefetchSourcePoints(bordered, card, sinSteps[i + kAlongAhead], cosSteps[i + kAlongAhead], cosSteps,
+                               sinSteps, j0, right, kBits / 8, kCacheLine / (kBits / 8));
         }
       }
       if constexpr (Sampler::kBlockSampling) {
