@@ -28,13 +28,8 @@ namespace {
 
 typedef int (*CarvellFunction)(unsigned char* pixels, int* width, int* height, int bitCount, int mode, int threshold);
 
-struct Build {
-  std::string path;
-  CarvellFunction carvell;
-};
-
-void RunBuilds(benchmark::State& state, const std::vector<Build>* builds, const synthscan::SyntheticScan* scan,
-               int mode) {
+void RunBuilds(benchmark::State& state, const std::vector<CarvellFunction>* builds,
+               const synthscan::SyntheticScan* scan, int mode) {
   const size_t count = builds->size();
   std::vector<unsigned char> buffer(scan->pixels.size());
   std::vector<double> total(count, 0.0);  // ms
@@ -46,7 +41,7 @@ void RunBuilds(benchmark::State& state, const std::vector<Build>* builds, const 
       memcpy(buffer.data(), scan->pixels.data(), buffer.size());
       int width = scan->width, height = scan->height;
       const auto start = std::chrono::steady_clock::now();
-      const int done = (*builds)[b].carvell(buffer.data(), &width, &height, scan->bitCount, mode, bench::kThreshold);
+      const int done = (*builds)[b](buffer.data(), &width, &height, scan->bitCount, mode, bench::kThreshold);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       if (done != 1) {
         state.SkipWithError(("Carvell found no card in build " + std::to_string(b)).c_str());
@@ -69,7 +64,7 @@ void RunBuilds(benchmark::State& state, const std::vector<Build>* builds, const 
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  std::vector<Build> builds;
+  std::vector<CarvellFunction> builds;
   for (int k = 1; k < argc; ++k) {
     void* library = dlopen(argv[k], RTLD_NOW | RTLD_LOCAL);
     void* carvell = library ? dlsym(library, "Carvell") : nullptr;
@@ -77,7 +72,7 @@ int main(int argc, char** argv) {
       fprintf(stderr, "bench_carvell_builds: %s: no Carvell to call (%s)\n", argv[k], dlerror());
       return 2;
     }
-    builds.push_back(Build{argv[k], reinterpret_cast<CarvellFunction>(carvell)});
+    builds.push_back(reinterpret_cast<CarvellFunction>(carvell));
     printf("build%d: %s\n", k - 1, argv[k]);
   }
   if (builds.size() < 2) {
