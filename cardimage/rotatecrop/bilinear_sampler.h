@@ -134,7 +134,7 @@ struct BilinearSampler {
         return;
       }
       const Shorts row2 = (Shorts)ShuffleBytes(LoadSixteen(window + 2 * stride), pick);
-      const Shorts inFirst = ToShorts(points.y == SplatInt(points.yMin));
+      const Shorts inFirst = ToShorts(Equal(points.y, SplatInt(points.yMin)));
       upperPairs = Select(inFirst, row0, row1);
       lowerPairs = Select(inFirst, row1, row2);
       return;

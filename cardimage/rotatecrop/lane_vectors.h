@@ -11,6 +11,10 @@
 
 #include "rotatecrop/vector_clones.h"
 
+#if VELMORA_SSE2_LANES
+#include <emmintrin.h>
+#endif
+
 #if defined(__GNUC__)
 // The vectors fill one AVX register or two SSE2 ones; the functions are
 // always inlined, so no vector crosses a call and the ABI note does not
@@ -42,6 +46,30 @@ struct ColourRun {
   SixteenBytes head;  // bytes 0 .. 15
   EightBytes tail;    // bytes 16 .. 23
 };
+
+#if VELMORA_SSE2_LANES
+// The two halves of a 256-bit vector as SSE registers, and back.
+template <class Vector>
+VELMORA_INLINE __m128i LowHalf(Vector value) {
+  __m128i half;
+  memcpy(&half, &value, sizeof half);
+  return half;
+}
+template <class Vector>
+VELMORA_INLINE __m128i HighHalf(Vector value) {
+  __m128i half;
+  memcpy(&half, reinterpret_cast<const unsigned char*>(&value) + sizeof half, sizeof half);
+  return half;
+}
+template <class Vector>
+VELMORA_INLINE Vector FromHalves(__m128i low, __m128i high) {
+  static_assert(sizeof(Vector) == 2 * sizeof(__m128i), "two halves");
+  Vector value;
+  memcpy(&value, &low, sizeof low);
+  memcpy(reinterpret_cast<unsigned char*>(&value) + sizeof low, &high, sizeof high);
+  return value;
+}
+#endif
 
 // Eight doubles as two vectors of four, the width of one AVX register:
 // compilers lower such vectors well, wider ones poorly.
@@ -100,10 +128,24 @@ VELMORA_INLINE Doubles ToDoubles(Ints value) {
 // (a >= 0) & (b >= 0) lane by lane, all bits set or none in 32-bit lanes
 // (the 64-bit masks' low halves, picked by one shuffle).
 VELMORA_INLINE Ints BothNotNegative(Doubles a, Doubles b) {
+#if VELMORA_SSE2_LANES
+  // Four lanes from each half: two 64-bit masks a register, whose low
+  // 32-bit halves one shuffle picks.
+  const __m128d zero = _mm_setzero_pd();
+  const auto both = [zero](HalfDoubles x, HalfDoubles y) {
+    const __m128d low = _mm_and_pd(_mm_cmpge_pd(_mm_castsi128_pd(LowHalf(x)), zero),
+                                   _mm_cmpge_pd(_mm_castsi128_pd(LowHalf(y)), zero));
+    const __m128d high = _mm_and_pd(_mm_cmpge_pd(_mm_castsi128_pd(HighHalf(x)), zero),
+                                    _mm_cmpge_pd(_mm_castsi128_pd(HighHalf(y)), zero));
+    return _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+  };
+  return FromHalves<Ints>(both(a.low, b.low), both(a.high, b.high));
+#else
   const HalfDoubles zero = {0.0, 0.0, 0.0, 0.0};
   const HalfWide low = (a.low >= zero) & (b.low >= zero);
   const HalfWide high = (a.high >= zero) & (b.high >= zero);
   return __builtin_shufflevector((Ints)low, (Ints)high, 0, 2, 4, 6, 8, 10, 12, 14);
+#endif
 }
 
 VELMORA_INLINE Shorts ToShorts(Ints value) { return __builtin_convertvector(value, Shorts); }
@@ -112,11 +154,65 @@ VELMORA_INLINE Ints ToInts(Shorts value) { return __builtin_convertvector(value,
 // Lanes of a where mask is set, of b elsewhere (mask lanes all bits set or
 // none). GCC's vector conditional becomes one blend instruction where the
 // target has it.
-#if defined(__GNUC__) && !defined(__clang__)
+#if defined(__GNUC__) && !defined(__clang__) && !VELMORA_SSE2_LANES
 #define VELMORA_SELECT(mask, a, b) ((mask) ? (a) : (b))
 #else
 #define VELMORA_SELECT(mask, a, b) (((a) & (mask)) | ((b) & ~(mask)))
 #endif
+
+// Lane-wise comparisons of eight 32-bit and sixteen 16-bit lanes: all bits
+// set where they hold, none elsewhere.
+VELMORA_INLINE Ints Equal(Ints a, Ints b) {
+#if VELMORA_SSE2_LANES
+  return FromHalves<Ints>(_mm_cmpeq_epi32(LowHalf(a), LowHalf(b)), _mm_cmpeq_epi32(HighHalf(a), HighHalf(b)));
+#else
+  return a == b;
+#endif
+}
+VELMORA_INLINE Ints Greater(Ints a, Ints b) {
+#if VELMORA_SSE2_LANES
+  return FromHalves<Ints>(_mm_cmpgt_epi32(LowHalf(a), LowHalf(b)), _mm_cmpgt_epi32(HighHalf(a), HighHalf(b)));
+#else
+  return a > b;
+#endif
+}
+VELMORA_INLINE Ints GreaterEqual(Ints a, Ints b) {
+#if VELMORA_SSE2_LANES
+  return ~Greater(b, a);
+#else
+  return a >= b;
+#endif
+}
+VELMORA_INLINE Ints LessEqual(Ints a, Ints b) {
+#if VELMORA_SSE2_LANES
+  return ~Greater(a, b);
+#else
+  return a <= b;
+#endif
+}
+// a lies in low .. high (inclusive).
+VELMORA_INLINE Ints Within(Ints a, Ints low, Ints high) { return GreaterEqual(a, low) & LessEqual(a, high); }
+
+VELMORA_INLINE TwoBlockWords Equal(TwoBlockWords a, TwoBlockWords b) {
+#if VELMORA_SSE2_LANES
+  return FromHalves<TwoBlockWords>(_mm_cmpeq_epi16(LowHalf(a), LowHalf(b)),
+                                   _mm_cmpeq_epi16(HighHalf(a), HighHalf(b)));
+#else
+  return (TwoBlockWords)(a == b);
+#endif
+}
+// a < bound, unsigned (bound at least 1).
+VELMORA_INLINE TwoBlockWords Below(TwoBlockWords a, uint16_t bound) {
+#if VELMORA_SSE2_LANES
+  // a < bound exactly where a minus (bound - 1), saturating at 0, is 0.
+  const __m128i last = _mm_set1_epi16(static_cast<short>(bound - 1));
+  const __m128i zero = _mm_setzero_si128();
+  return FromHalves<TwoBlockWords>(_mm_cmpeq_epi16(_mm_subs_epu16(LowHalf(a), last), zero),
+                                   _mm_cmpeq_epi16(_mm_subs_epu16(HighHalf(a), last), zero));
+#else
+  return (TwoBlockWords)(a < bound);
+#endif
+}
 
 VELMORA_INLINE Ints Select(Ints mask, Ints a, Ints b) { return VELMORA_SELECT(mask, a, b); }
 VELMORA_INLINE Shorts Select(Shorts mask, Shorts a, Shorts b) { return VELMORA_SELECT(mask, a, b); }
@@ -128,13 +224,31 @@ VELMORA_INLINE SixteenBytes Select(SixteenBytes mask, SixteenBytes a, SixteenByt
 }
 VELMORA_INLINE EightBytes Select(EightBytes mask, EightBytes a, EightBytes b) { return VELMORA_SELECT(mask, a, b); }
 
+
 // The smaller of a and b in each lane.
 VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
-#if defined(__clang__)
+#if VELMORA_SSE2_LANES
+  // a minus what a exceeds b by (unsigned saturating subtraction).
+  const __m128i low = LowHalf(a), high = HighHalf(a);
+  return FromHalves<TwoBlockWords>(_mm_sub_epi16(low, _mm_subs_epu16(low, LowHalf(b))),
+                                   _mm_sub_epi16(high, _mm_subs_epu16(high, HighHalf(b))));
+#elif defined(__clang__)
   const TwoBlockWords less = (TwoBlockWords)(a < b);
   return (a & less) | (b & ~less);
 #else
   return a < b ? a : b;
+#endif
+}
+
+// Each lane divided by 10, rounded down.
+VELMORA_INLINE TwoBlockWords DivideByTen(TwoBlockWords value) {
+#if VELMORA_SSE2_LANES
+  // x / 10 = (x * 52429) >> 19 for every 16-bit x.
+  const __m128i magic = _mm_set1_epi16(static_cast<short>(52429));
+  return FromHalves<TwoBlockWords>(_mm_srli_epi16(_mm_mulhi_epu16(LowHalf(value), magic), 3),
+                                   _mm_srli_epi16(_mm_mulhi_epu16(HighHalf(value), magic), 3));
+#else
+  return value / 10;
 #endif
 }
 
@@ -208,13 +322,16 @@ VELMORA_INLINE EightBytes Reversed(EightBytes value) {
 
 // value clamped to 0 .. top.
 VELMORA_INLINE Ints Clamp(Ints value, int32_t top) {
-  value &= value > 0;
-  const Ints above = value > top;
+  value &= Greater(value, SplatInt(0));
+  const Ints above = Greater(value, SplatInt(top));
   return Select(above, SplatInt(top), value);
 }
 
 // True when every lane of mask is set.
 VELMORA_INLINE bool AllSet(Ints mask) {
+#if VELMORA_SSE2_LANES
+  return _mm_movemask_epi8(_mm_and_si128(LowHalf(mask), HighHalf(mask))) == 0xFFFF;
+#endif
   Ints folded = mask & __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
   folded &= __builtin_shufflevector(folded, folded, 2, 3, 0, 1, 6, 7, 4, 5);
   folded &= __builtin_shufflevector(folded, folded, 1, 0, 3, 2, 5, 4, 7, 6);

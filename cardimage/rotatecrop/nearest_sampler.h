@@ -93,7 +93,7 @@ struct NearestSampler {
       const EightBytes row0 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window), pick));
       if (!points.twoRows) return row0;
       const EightBytes row1 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window + stride), pick));
-      const EightBytes inFirst = LowBytes(ToShorts(points.y == SplatInt(points.yMin)));
+      const EightBytes inFirst = LowBytes(ToShorts(Equal(points.y, SplatInt(points.yMin))));
       return Select(inFirst, row0, row1);
     }
     int32_t offsets[kLanes];

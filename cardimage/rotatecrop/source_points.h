@@ -179,8 +179,8 @@ VELMORA_INLINE void BlockLimits(lanes::Ints y, const RowLimits& limits, const in
   const Ints row = Clamp(y - SplatInt(limits.firstRow), limits.lastRow - limits.firstRow);
   const int32_t first = row[0];
   const int32_t last = row[kLanes - 1];
-  const Ints isFirst = row == SplatInt(first);
-  if (__builtin_expect(AllSet(isFirst | (row == SplatInt(last))), 1)) {
+  const Ints isFirst = Equal(row, SplatInt(first));
+  if (__builtin_expect(AllSet(isFirst | Equal(row, SplatInt(last))), 1)) {
     left = Select(isFirst, SplatInt(spanLeft[first]), SplatInt(spanLeft[last]));
     right = Select(isFirst, SplatInt(spanRight[first]), SplatInt(spanRight[last]));
     return;
@@ -244,14 +244,14 @@ VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_
   if (kInterpolating) {
     phaseX = BlockPhases(X, x);
     phaseY = BlockPhases(Y, y);
-    inRows = BothNotNegative(X, Y) & (y >= firstRow) & (y <= lastRow);
+    inRows = BothNotNegative(X, Y) & Within(y, firstRow, lastRow);
   } else {
     const Ints zero = SplatInt(0);
-    inRows = (x >= zero) & (y >= zero) & (y >= firstRow) & (y <= lastRow);
+    inRows = GreaterEqual(x, zero) & GreaterEqual(y, zero) & Within(y, firstRow, lastRow);
   }
   Ints left, right;
   BlockLimits(y, limits, spanLeft, spanRight, left, right);
-  const Ints on = inRows & (x >= left) & (x <= right);
+  const Ints on = inRows & Within(x, left, right);
   x &= on;
   y &= on;
   PointBlock block;

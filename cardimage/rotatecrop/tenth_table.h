@@ -63,8 +63,8 @@ struct TenthWeights {
 
 VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
   using lanes::TwoBlockWords;
-  const TwoBlockWords onA = (TwoBlockWords)(p == 0);
-  const TwoBlockWords onB = (TwoBlockWords)(p == kTenths);
+  const TwoBlockWords onA = lanes::Equal(p, TwoBlockWords{});
+  const TwoBlockWords onB = lanes::Equal(p, TwoBlockWords{} + kTenths);
   const TwoBlockWords between = ~(onA | onB);
   return TenthWeights{onA, onB, (kTenths - p) & between, p & between};
 }
@@ -74,10 +74,10 @@ VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lan
   using lanes::TwoBlockWords;
   const TwoBlockWords top = TwoBlockWords{} + 255;
   const TwoBlockWords shares =
-      (lanes::Min(a + 1, top) * weights.near) / 10 + (lanes::Min(b + 1, top) * weights.far) / 10;
+      lanes::DivideByTen(lanes::Min(a + 1, top) * weights.near) + lanes::DivideByTen(lanes::Min(b + 1, top) * weights.far);
   const TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
   // The band 222 .. 229; below 222 the difference wraps round.
-  const TwoBlockWords band = (TwoBlockWords)((TwoBlockWords)(level - 222) < 8);
+  const TwoBlockWords band = lanes::Below(level - 222, 8);
   return shares + level - band;  // a set band lane is 0xFFFF: plus one
 }
 
