@@ -114,7 +114,9 @@ struct BilinearSampler {
   // The largest column span of a window block's points: the pixel after
   // the last point's lies in the window too (16 bytes of 8 bits, 32 bytes
   // of 24 bits).
-  static const int32_t kWindowColumns = kBytesPerPixel == 1 ? 14 : 8;
+  // SSE2 alone has no byte shuffle, which the windows need: there every
+  // block reads its lanes' own pixels.
+  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? kNoWindow : kBytesPerPixel == 1 ? 14 : 8;
   VELMORA_INLINE void BlockPairs(const PointBlock& points, lanes::Shorts& upperPairs,
                                  lanes::Shorts& lowerPairs) const {
     using namespace lanes;
@@ -168,6 +170,27 @@ struct BilinearSampler {
   VELMORA_INLINE void GatherColourPairs(const int32_t (&offsets)[lanes::kLanes], size_t below,
                                         lanes::Shorts (&pairs)[3]) const {
     using namespace lanes;
+#if VELMORA_SSE2_LANES
+    // SSE2 has no byte shuffle: each lane's bytes meet those three bytes
+    // on (its second pixel's) in one interleave, which gives the lane's
+    // blue, green and red pairs as its first three 16-bit words, and a
+    // transposition of the eight lanes' words gives each channel's.
+    __m128i words[kLanes];
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offsets[lane] + below));
+      words[lane] = _mm_unpacklo_epi8(bytes, _mm_srli_epi64(bytes, 24));
+    }
+    __m128i lanePairs[4];  // words 0 .. 3 of lanes 2 q and 2 q + 1, interleaved
+    for (int q = 0; q < 4; ++q) lanePairs[q] = _mm_unpacklo_epi16(words[2 * q], words[2 * q + 1]);
+    const __m128i blueGreen0123 = _mm_unpacklo_epi32(lanePairs[0], lanePairs[1]);
+    const __m128i red0123 = _mm_unpackhi_epi32(lanePairs[0], lanePairs[1]);
+    const __m128i blueGreen4567 = _mm_unpacklo_epi32(lanePairs[2], lanePairs[3]);
+    const __m128i red4567 = _mm_unpackhi_epi32(lanePairs[2], lanePairs[3]);
+    pairs[0] = (Shorts)_mm_unpacklo_epi64(blueGreen0123, blueGreen4567);
+    pairs[1] = (Shorts)_mm_unpackhi_epi64(blueGreen0123, blueGreen4567);
+    pairs[2] = (Shorts)_mm_unpacklo_epi64(red0123, red4567);
+    return;
+#endif
     HalfInts twoLanes[4];
     for (int v = 0; v < 4; ++v) {
       const uint64_t words[2] = {EightBytes(base + offsets[2 * v] + below),

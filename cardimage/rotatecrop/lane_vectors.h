@@ -106,8 +106,13 @@ VELMORA_INLINE Doubles SplatDouble(double value) {
 }
 
 VELMORA_INLINE Ints SplatInt(int32_t value) {
+#if VELMORA_SSE2_LANES
+  const __m128i half = _mm_set1_epi32(value);
+  return FromHalves<Ints>(half, half);
+#else
   const Ints one = {value};
   return __builtin_shufflevector(one, one, 0, 0, 0, 0, 0, 0, 0, 0);
+#endif
 }
 
 VELMORA_INLINE Ints Join(HalfInts low, HalfInts high) {
@@ -262,7 +267,13 @@ VELMORA_INLINE TwoBlockShorts JoinBlocks(Shorts first, Shorts second) {
 // masks, a pack and a permutation on AVX2, where the two conversions and
 // the join take seven instructions).
 VELMORA_INLINE TwoBlockShorts JoinLowHalves(Ints first, Ints second) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if VELMORA_SSE2_LANES
+  // Each lane's low 16 bits sign-extended (which the signed saturating
+  // pack then keeps as they are), four lanes a register.
+  const auto low16 = [](__m128i lanes) { return _mm_srai_epi32(_mm_slli_epi32(lanes, 16), 16); };
+  return FromHalves<TwoBlockShorts>(_mm_packs_epi32(low16(LowHalf(first)), low16(HighHalf(first))),
+                                    _mm_packs_epi32(low16(LowHalf(second)), low16(HighHalf(second))));
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return __builtin_shufflevector((TwoBlockShorts)first, (TwoBlockShorts)second, 0, 2, 4, 6, 8, 10, 12, 14, 16,
                                  18, 20, 22, 24, 26, 28, 30);
 #else

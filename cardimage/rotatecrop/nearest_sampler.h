@@ -81,7 +81,9 @@ struct NearestSampler {
   // card, in two source rows and 16 columns) loads its rows as 16-byte
   // windows and picks each lane's pixel out by a byte shuffle; any other
   // block reads each lane's own.
-  static const int32_t kWindowColumns = 15;
+  // SSE2 alone has no byte shuffle, which the windows need: there every
+  // block reads its lanes' own pixels.
+  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? kNoWindow : 15;
   VELMORA_INLINE lanes::EightBytes BlockValues(const PointBlock& points) const {
     using namespace lanes;
     if (points.window) {
