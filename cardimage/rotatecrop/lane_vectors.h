@@ -100,9 +100,15 @@ VELMORA_INLINE void StoreInts(int32_t* to, Ints value) { memcpy(to, &value, size
 // value in every lane (as a shuffle of one lane, which compilers turn
 // into one broadcast; a list of eight copies may become eight inserts).
 VELMORA_INLINE Doubles SplatDouble(double value) {
+#if VELMORA_SSE2_LANES
+  const __m128i two = _mm_castpd_si128(_mm_set1_pd(value));
+  const HalfDoubles half = FromHalves<HalfDoubles>(two, two);
+  return Doubles{half, half};
+#else
   const HalfDoubles one = {value};
   const HalfDoubles half = __builtin_shufflevector(one, one, 0, 0, 0, 0);
   return Doubles{half, half};
+#endif
 }
 
 VELMORA_INLINE Ints SplatInt(int32_t value) {
@@ -116,7 +122,11 @@ VELMORA_INLINE Ints SplatInt(int32_t value) {
 }
 
 VELMORA_INLINE Ints Join(HalfInts low, HalfInts high) {
+#if VELMORA_SSE2_LANES
+  return FromHalves<Ints>((__m128i)low, (__m128i)high);
+#else
   return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7);
+#endif
 }
 
 // Truncation toward zero, as a cast of each lane.
@@ -125,9 +135,18 @@ VELMORA_INLINE Ints Truncate(Doubles value) {
 }
 
 VELMORA_INLINE Doubles ToDoubles(Ints value) {
+#if VELMORA_SSE2_LANES
+  // Two lanes a conversion.
+  const auto convert = [](__m128i four) {
+    return FromHalves<HalfDoubles>(_mm_castpd_si128(_mm_cvtepi32_pd(four)),
+                                   _mm_castpd_si128(_mm_cvtepi32_pd(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 2, 3, 2)))));
+  };
+  return Doubles{convert(LowHalf(value)), convert(HighHalf(value))};
+#else
   const HalfInts low = __builtin_shufflevector(value, value, 0, 1, 2, 3);
   const HalfInts high = __builtin_shufflevector(value, value, 4, 5, 6, 7);
   return Doubles{__builtin_convertvector(low, HalfDoubles), __builtin_convertvector(high, HalfDoubles)};
+#endif
 }
 
 // (a >= 0) & (b >= 0) lane by lane, all bits set or none in 32-bit lanes
@@ -342,11 +361,12 @@ VELMORA_INLINE Ints Clamp(Ints value, int32_t top) {
 VELMORA_INLINE bool AllSet(Ints mask) {
 #if VELMORA_SSE2_LANES
   return _mm_movemask_epi8(_mm_and_si128(LowHalf(mask), HighHalf(mask))) == 0xFFFF;
-#endif
+#else
   Ints folded = mask & __builtin_shufflevector(mask, mask, 4, 5, 6, 7, 0, 1, 2, 3);
   folded &= __builtin_shufflevector(folded, folded, 2, 3, 0, 1, 6, 7, 4, 5);
   folded &= __builtin_shufflevector(folded, folded, 1, 0, 3, 2, 5, 4, 7, 6);
   return folded[0] != 0;
+#endif
 }
 
 }  // namespace lanes
