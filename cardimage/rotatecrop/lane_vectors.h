@@ -134,14 +134,28 @@ VELMORA_INLINE Ints Truncate(Doubles value) {
   return Join(__builtin_convertvector(value.low, HalfInts), __builtin_convertvector(value.high, HalfInts));
 }
 
+#if VELMORA_SSE2_LANES
+// Four 32-bit lanes as doubles, two lanes a conversion.
+VELMORA_INLINE HalfDoubles FourToDoubles(__m128i four) {
+  return FromHalves<HalfDoubles>(_mm_castpd_si128(_mm_cvtepi32_pd(four)),
+                                 _mm_castpd_si128(_mm_cvtepi32_pd(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 2, 3, 2)))));
+}
+
+// (x >= 0) & (y >= 0) for four lanes, as 32-bit masks: two 64-bit masks a
+// register, whose low 32-bit halves one shuffle picks.
+VELMORA_INLINE __m128i FourNotNegative(HalfDoubles x, HalfDoubles y) {
+  const __m128d zero = _mm_setzero_pd();
+  const __m128d low = _mm_and_pd(_mm_cmpge_pd(_mm_castsi128_pd(LowHalf(x)), zero),
+                                 _mm_cmpge_pd(_mm_castsi128_pd(LowHalf(y)), zero));
+  const __m128d high = _mm_and_pd(_mm_cmpge_pd(_mm_castsi128_pd(HighHalf(x)), zero),
+                                  _mm_cmpge_pd(_mm_castsi128_pd(HighHalf(y)), zero));
+  return _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
+}
+#endif
+
 VELMORA_INLINE Doubles ToDoubles(Ints value) {
 #if VELMORA_SSE2_LANES
-  // Two lanes a conversion.
-  const auto convert = [](__m128i four) {
-    return FromHalves<HalfDoubles>(_mm_castpd_si128(_mm_cvtepi32_pd(four)),
-                                   _mm_castpd_si128(_mm_cvtepi32_pd(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 2, 3, 2)))));
-  };
-  return Doubles{convert(LowHalf(value)), convert(HighHalf(value))};
+  return Doubles{FourToDoubles(LowHalf(value)), FourToDoubles(HighHalf(value))};
 #else
   const HalfInts low = __builtin_shufflevector(value, value, 0, 1, 2, 3);
   const HalfInts high = __builtin_shufflevector(value, value, 4, 5, 6, 7);
@@ -153,17 +167,7 @@ VELMORA_INLINE Doubles ToDoubles(Ints value) {
 // (the 64-bit masks' low halves, picked by one shuffle).
 VELMORA_INLINE Ints BothNotNegative(Doubles a, Doubles b) {
 #if VELMORA_SSE2_LANES
-  // Four lanes from each half: two 64-bit masks a register, whose low
-  // 32-bit halves one shuffle picks.
-  const __m128d zero = _mm_setzero_pd();
-  const auto both = [zero](HalfDoubles x, HalfDoubles y) {
-    const __m128d low = _mm_and_pd(_mm_cmpge_pd(_mm_castsi128_pd(LowHalf(x)), zero),
-                                   _mm_cmpge_pd(_mm_castsi128_pd(LowHalf(y)), zero));
-    const __m128d high = _mm_and_pd(_mm_cmpge_pd(_mm_castsi128_pd(HighHalf(x)), zero),
-                                    _mm_cmpge_pd(_mm_castsi128_pd(HighHalf(y)), zero));
-    return _mm_castps_si128(_mm_shuffle_ps(_mm_castpd_ps(low), _mm_castpd_ps(high), _MM_SHUFFLE(2, 0, 2, 0)));
-  };
-  return FromHalves<Ints>(both(a.low, b.low), both(a.high, b.high));
+  return FromHalves<Ints>(FourNotNegative(a.low, b.low), FourNotNegative(a.high, b.high));
 #else
   const HalfDoubles zero = {0.0, 0.0, 0.0, 0.0};
   const HalfWide low = (a.low >= zero) & (b.low >= zero);
@@ -285,13 +289,17 @@ VELMORA_INLINE TwoBlockShorts JoinBlocks(Shorts first, Shorts second) {
 // even 16-bit halves of the two vectors, picked by one shuffle (two
 // masks, a pack and a permutation on AVX2, where the two conversions and
 // the join take seven instructions).
+#if VELMORA_SSE2_LANES
+// Four 32-bit lanes' low 16 bits, sign-extended.
+VELMORA_INLINE __m128i LowSixteenBits(__m128i four) { return _mm_srai_epi32(_mm_slli_epi32(four, 16), 16); }
+#endif
+
 VELMORA_INLINE TwoBlockShorts JoinLowHalves(Ints first, Ints second) {
 #if VELMORA_SSE2_LANES
   // Each lane's low 16 bits sign-extended (which the signed saturating
   // pack then keeps as they are), four lanes a register.
-  const auto low16 = [](__m128i lanes) { return _mm_srai_epi32(_mm_slli_epi32(lanes, 16), 16); };
-  return FromHalves<TwoBlockShorts>(_mm_packs_epi32(low16(LowHalf(first)), low16(HighHalf(first))),
-                                    _mm_packs_epi32(low16(LowHalf(second)), low16(HighHalf(second))));
+  return FromHalves<TwoBlockShorts>(_mm_packs_epi32(LowSixteenBits(LowHalf(first)), LowSixteenBits(HighHalf(first))),
+                                    _mm_packs_epi32(LowSixteenBits(LowHalf(second)), LowSixteenBits(HighHalf(second))));
 #elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return __builtin_shufflevector((TwoBlockShorts)first, (TwoBlockShorts)second, 0, 2, 4, 6, 8, 10, 12, 14, 16,
                                  18, 20, 22, 24, 26, 28, 30);
