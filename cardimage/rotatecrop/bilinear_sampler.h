@@ -273,7 +273,7 @@ struct BilinearSampler {
       const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
       const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
       const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
-      const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[0]);
+      const TwoBlockWords background = SplatWord(fill[0]);
       const TwoBlockWords value = Select(onCard, blend, background);
       const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
       pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
@@ -292,7 +292,7 @@ struct BilinearSampler {
         const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
         const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
         const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
-        const TwoBlockWords background = TwoBlockWords{} + static_cast<uint16_t>(fill[channel]);
+        const TwoBlockWords background = SplatWord(fill[channel]);
         values[channel] = Select(onCard, blend, background);
       }
       PackColourRuns(values[0] | (values[1] << 8), values[2], pointValues, partnerValues);

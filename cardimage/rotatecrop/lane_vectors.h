@@ -121,6 +121,15 @@ VELMORA_INLINE Ints SplatInt(int32_t value) {
 #endif
 }
 
+VELMORA_INLINE TwoBlockWords SplatWord(uint16_t value) {
+#if VELMORA_SSE2_LANES
+  const __m128i half = _mm_set1_epi16(static_cast<short>(value));
+  return FromHalves<TwoBlockWords>(half, half);
+#else
+  return TwoBlockWords{} + value;
+#endif
+}
+
 VELMORA_INLINE Ints Join(HalfInts low, HalfInts high) {
 #if VELMORA_SSE2_LANES
   return FromHalves<Ints>((__m128i)low, (__m128i)high);
