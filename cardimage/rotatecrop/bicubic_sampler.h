@@ -21,8 +21,14 @@
 #include "rotatecrop/source_points.h"
 #include "rotatecrop/vector_clones.h"
 
-#if VELMORA_SSE2_LANES
+// Every x86 target of ours has SSE2, whose 16-bit multiply-and-add
+// (pmaddwd) sums a row of taps in one instruction; the AVX2 variant uses
+// it too (its 32-bit lane products are no faster).
+#if defined(__SSE2__)
+#define VELMORA_BICUBIC_MADD 1
 #include <emmintrin.h>
+#else
+#define VELMORA_BICUBIC_MADD 0
 #endif
 
 namespace cardimage {
@@ -36,11 +42,10 @@ VELMORA_INLINE uint32_t LoadFourBytes(const unsigned char* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-#if VELMORA_SSE2_LANES
-// SSE2 alone has no 32-bit lane product; its 16-bit multiply-and-add
-// (pmaddwd) forms the same sums exactly: every tap is a level of 0 ..
-// 255 and every weight fits 16 bits, every row sum shifted by 10 bits
-// lies within -24 .. 280, and all sums fit 32 bits.
+#if VELMORA_BICUBIC_MADD
+// The 16-bit multiply-and-add forms the same sums exactly: every tap is a
+// level of 0 .. 255 and every weight fits 16 bits, every row sum shifted
+// by 10 bits lies within -24 .. 280, and all sums fit 32 bits.
 VELMORA_INLINE __m128i LoadWeightPair(const CubicWeightPairTable& table, int32_t phase, int half) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(table.pairs[phase][half]));
 }
@@ -69,7 +74,7 @@ struct BicubicSampler<1> {
   BicubicSampler(const BitmapImage& bordered, const unsigned char* fillColor, void*, int)
       : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)), fill(fillColor[0]) {}
 
-#if VELMORA_SSE2_LANES
+#if VELMORA_BICUBIC_MADD
   const CubicWeightPairTable& weights = CubicWeightPairs();
 
   // The four rows' taps as 16-bit lanes, two rows a register, against
@@ -139,7 +144,7 @@ struct BicubicSampler<3> {
       : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)),
         fill{fillColor[0], fillColor[1], fillColor[2]} {}
 
-#if VELMORA_SSE2_LANES
+#if VELMORA_BICUBIC_MADD
   const CubicWeightPairTable& weights = CubicWeightPairs();
 
   // One pixel from the 4 x 4 taps from p (the top-left tap's first byte).
@@ -197,7 +202,7 @@ struct BicubicSampler<3> {
         continue;
       }
       const unsigned char* p = base + points.offset[j] - stride - 3;
-#if VELMORA_SSE2_LANES
+#if VELMORA_BICUBIC_MADD
       SampleColour(p, points.phaseX[j], points.phaseY[j], out);
       continue;
 #endif
