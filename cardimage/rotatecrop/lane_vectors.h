@@ -341,6 +341,19 @@ VELMORA_INLINE EightBytes LowBytes(Shorts value) {
   return __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14);
 }
 
+// The eight lanes of a mask (all bits set or none) as bytes.
+VELMORA_INLINE EightBytes MaskBytes(Ints mask) {
+#if VELMORA_SSE2_LANES
+  const __m128i words = _mm_packs_epi32(LowHalf(mask), HighHalf(mask));
+  const __m128i bytes = _mm_packs_epi16(words, words);
+  EightBytes low;
+  memcpy(&low, &bytes, sizeof low);
+  return low;
+#else
+  return LowBytes(ToShorts(mask));
+#endif
+}
+
 // Sixteen lanes' colours (blueGreen: blue | green << 8, red: red, each
 // lane at most 255) as two runs: lanes 0 .. 7 forward, lanes 8 .. 15
 // backward. Each output byte is picked from its own 128-bit half, so a

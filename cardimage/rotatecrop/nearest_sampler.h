@@ -95,18 +95,26 @@ struct NearestSampler {
       const EightBytes row0 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window), pick));
       if (!points.twoRows) return row0;
       const EightBytes row1 = LowBytes((Shorts)ShuffleBytes(LoadSixteen(window + stride), pick));
-      const EightBytes inFirst = LowBytes(ToShorts(Equal(points.y, SplatInt(points.yMin))));
+      const EightBytes inFirst = MaskBytes(Equal(points.y, SplatInt(points.yMin)));
       return Select(inFirst, row0, row1);
     }
     int32_t offsets[kLanes];
     StoreInts(offsets, points.offset);
     // A point off the card has the offset of a source pixel too: read it
     // and choose the fill afterwards, with no branch a lane.
+    EightBytes values;
+#if VELMORA_SSE2_LANES
+    // Put together in a register (where SSE2 has no byte inserts, eight
+    // byte stores read back as one word would wait for each other).
+    uint64_t read = 0;
+    for (int lane = 0; lane < kLanes; ++lane) read |= static_cast<uint64_t>(base[offsets[lane]]) << (8 * lane);
+    memcpy(&values, &read, sizeof values);
+#else
     unsigned char read[kLanes];
     for (int lane = 0; lane < kLanes; ++lane) read[lane] = base[offsets[lane]];
-    EightBytes values;
     memcpy(&values, read, sizeof values);
-    const EightBytes onCard = LowBytes(ToShorts(points.onCard));
+#endif
+    const EightBytes onCard = MaskBytes(points.onCard);
     const EightBytes background = EightBytes{} + fill[0];
     return Select(onCard, values, background);
   }
