@@ -173,8 +173,10 @@ struct BicubicSampler<3> {
     }
     const __m128i rows02 = _mm_packs_epi32(rows[0], rows[2]);
     const __m128i rows13 = _mm_packs_epi32(rows[1], rows[3]);
-    const __m128i total = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows02, rows13), LoadWeightPair(weights, phaseY, 0)),
-                                        _mm_madd_epi16(_mm_unpackhi_epi16(rows02, rows13), LoadWeightPair(weights, phaseY, 1)));
+    const __m128i wy01 = LoadWeightPair(weights, phaseY, 0);
+    const __m128i wy23 = LoadWeightPair(weights, phaseY, 1);
+    const __m128i total = _mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(rows02, rows13), wy01),
+                                        _mm_madd_epi16(_mm_unpackhi_epi16(rows02, rows13), wy23));
     const __m128i words = _mm_packs_epi32(_mm_srai_epi32(total, kWeightShift), zero);
     const uint32_t levels = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, zero)));
     out[0] = static_cast<unsigned char>(levels);

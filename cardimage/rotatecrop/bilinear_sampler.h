@@ -171,10 +171,10 @@ struct BilinearSampler {
                                         lanes::Shorts (&pairs)[3]) const {
     using namespace lanes;
 #if VELMORA_SSE2_LANES
-    // SSE2 has no byte shuffle: each lane's bytes meet those three bytes
-    // on (its second pixel's) in one interleave, which gives the lane's
-    // blue, green and red pairs as its first three 16-bit words, and a
-    // transposition of the eight lanes' words gives each channel's.
+    // SSE2 has no byte shuffle: a lane's bytes interleaved with its bytes
+    // from three on (its second pixel's) give its blue, green and red
+    // pairs as its first three 16-bit words, and a transposition of the
+    // eight lanes' words gives each channel's.
     __m128i words[kLanes];
     for (int lane = 0; lane < kLanes; ++lane) {
       const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + offsets[lane] + below));

@@ -4,6 +4,10 @@
 // products, truncating conversions, 32-bit integer arithmetic), so a
 // block of eight points computes exactly what eight single points would.
 // Each target lowers them to its own vector unit (SSE2, AVX2, ...).
+// Where SSE2 is the only vector unit (VELMORA_SSE2_LANES, see
+// vector_clones.h), a 256-bit vector is two registers, and the helpers
+// whose operations the compiler would do lane by lane there take its
+// halves through SSE2 themselves.
 #pragma once
 
 #include <stdint.h>
@@ -190,7 +194,8 @@ VELMORA_INLINE Ints ToInts(Shorts value) { return __builtin_convertvector(value,
 
 // Lanes of a where mask is set, of b elsewhere (mask lanes all bits set or
 // none). GCC's vector conditional becomes one blend instruction where the
-// target has it.
+// target has it; with SSE2 alone it would go lane by lane, and the bit
+// operations go a register half at a time.
 #if defined(__GNUC__) && !defined(__clang__) && !VELMORA_SSE2_LANES
 #define VELMORA_SELECT(mask, a, b) ((mask) ? (a) : (b))
 #else
@@ -261,7 +266,6 @@ VELMORA_INLINE SixteenBytes Select(SixteenBytes mask, SixteenBytes a, SixteenByt
 }
 VELMORA_INLINE EightBytes Select(EightBytes mask, EightBytes a, EightBytes b) { return VELMORA_SELECT(mask, a, b); }
 
-
 // The smaller of a and b in each lane.
 VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
 #if VELMORA_SSE2_LANES
@@ -293,22 +297,23 @@ VELMORA_INLINE TwoBlockShorts JoinBlocks(Shorts first, Shorts second) {
   return __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 }
 
-// JoinBlocks(ToShorts(first), ToShorts(second)): the low 16 bits of each
-// lane, first's then second's. On a little-endian target those are the
-// even 16-bit halves of the two vectors, picked by one shuffle (two
-// masks, a pack and a permutation on AVX2, where the two conversions and
-// the join take seven instructions).
 #if VELMORA_SSE2_LANES
 // Four 32-bit lanes' low 16 bits, sign-extended.
 VELMORA_INLINE __m128i LowSixteenBits(__m128i four) { return _mm_srai_epi32(_mm_slli_epi32(four, 16), 16); }
 #endif
 
+// JoinBlocks(ToShorts(first), ToShorts(second)): the low 16 bits of each
+// lane, first's then second's. On a little-endian target those are the
+// even 16-bit halves of the two vectors, picked by one shuffle (two
+// masks, a pack and a permutation on AVX2, where the two conversions and
+// the join take seven instructions).
 VELMORA_INLINE TwoBlockShorts JoinLowHalves(Ints first, Ints second) {
 #if VELMORA_SSE2_LANES
   // Each lane's low 16 bits sign-extended (which the signed saturating
   // pack then keeps as they are), four lanes a register.
-  return FromHalves<TwoBlockShorts>(_mm_packs_epi32(LowSixteenBits(LowHalf(first)), LowSixteenBits(HighHalf(first))),
-                                    _mm_packs_epi32(LowSixteenBits(LowHalf(second)), LowSixteenBits(HighHalf(second))));
+  const __m128i firstWords = _mm_packs_epi32(LowSixteenBits(LowHalf(first)), LowSixteenBits(HighHalf(first)));
+  const __m128i secondWords = _mm_packs_epi32(LowSixteenBits(LowHalf(second)), LowSixteenBits(HighHalf(second)));
+  return FromHalves<TwoBlockShorts>(firstWords, secondWords);
 #elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return __builtin_shufflevector((TwoBlockShorts)first, (TwoBlockShorts)second, 0, 2, 4, 6, 8, 10, 12, 14, 16,
                                  18, 20, 22, 24, 26, 28, 30);

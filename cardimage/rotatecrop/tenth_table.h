@@ -73,8 +73,8 @@ VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lan
                                                lanes::TwoBlockWords b) {
   using lanes::TwoBlockWords;
   const TwoBlockWords top = TwoBlockWords{} + 255;
-  const TwoBlockWords shares =
-      lanes::DivideByTen(lanes::Min(a + 1, top) * weights.near) + lanes::DivideByTen(lanes::Min(b + 1, top) * weights.far);
+  const TwoBlockWords shares = lanes::DivideByTen(lanes::Min(a + 1, top) * weights.near) +
+                               lanes::DivideByTen(lanes::Min(b + 1, top) * weights.far);
   const TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
   // The band 222 .. 229; below 222 the difference wraps round.
   const TwoBlockWords band = lanes::Below(level - 222, 8);
