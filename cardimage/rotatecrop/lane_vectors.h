@@ -266,6 +266,14 @@ VELMORA_INLINE SixteenBytes Select(SixteenBytes mask, SixteenBytes a, SixteenByt
 }
 VELMORA_INLINE EightBytes Select(EightBytes mask, EightBytes a, EightBytes b) { return VELMORA_SELECT(mask, a, b); }
 
+#if VELMORA_SSE2_LANES
+// The eight 16-bit lanes of words in reverse order.
+VELMORA_INLINE __m128i ReversedWords(__m128i words) {
+  const __m128i halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+  return _mm_shuffle_epi32(halves, _MM_SHUFFLE(1, 0, 3, 2));
+}
+#endif
+
 // The smaller of a and b in each lane.
 VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
 #if VELMORA_SSE2_LANES
@@ -359,6 +367,7 @@ VELMORA_INLINE EightBytes MaskBytes(Ints mask) {
 #endif
 }
 
+
 // Sixteen lanes' colours (blueGreen: blue | green << 8, red: red, each
 // lane at most 255) as two runs: lanes 0 .. 7 forward, lanes 8 .. 15
 // backward. Each output byte is picked from its own 128-bit half, so a
@@ -403,6 +412,25 @@ VELMORA_INLINE bool AllSet(Ints mask) {
   return folded[0] != 0;
 #endif
 }
+
+#if VELMORA_SSE2_LANES
+// Whether the lanes' columns x run xMin, xMin + 1, ... xMin + 7 (1), or
+// xMin + 7 down to xMin (-1), or neither (0): then a block's pixels in
+// one source row are eight bytes in a row, forward or backward, which SSE2
+// reads without a byte shuffle.
+VELMORA_INLINE int SequentialColumns(Ints x, int32_t xMin) {
+  const Ints steps = x - SplatInt(xMin);
+  const Ints forward = {0, 1, 2, 3, 4, 5, 6, 7};
+  const Ints backward = {7, 6, 5, 4, 3, 2, 1, 0};
+  return AllSet(Equal(steps, forward)) ? 1 : AllSet(Equal(steps, backward)) ? -1 : 0;
+}
+
+// The eight low bytes of bytes in reverse order.
+VELMORA_INLINE __m128i ReversedEightBytes(__m128i bytes) {
+  const __m128i words = ReversedWords(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+  return _mm_packus_epi16(words, words);
+}
+#endif
 
 }  // namespace lanes
 }  // namespace cardimage

@@ -81,11 +81,29 @@ struct NearestSampler {
   // card, in two source rows and 16 columns) loads its rows as 16-byte
   // windows and picks each lane's pixel out by a byte shuffle; any other
   // block reads each lane's own.
-  // SSE2 alone has no byte shuffle, which the windows need: there every
-  // block reads its lanes' own pixels.
-  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? kNoWindow : 15;
+  // SSE2 alone has no byte shuffle: there a window spans eight columns,
+  // read as they lie where the lanes' columns run one by one (at turns
+  // near a multiple of a quarter), lane by lane otherwise.
+  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? 7 : 15;
   VELMORA_INLINE lanes::EightBytes BlockValues(const PointBlock& points) const {
     using namespace lanes;
+#if VELMORA_SSE2_LANES
+    const int order = points.window ? SequentialColumns(points.x, points.xMin) : 0;
+    if (order != 0) {
+      const unsigned char* window =
+          base + static_cast<size_t>(points.yMin + kBorderWidth) * stride + (points.xMin + kBorderWidth);
+      __m128i row0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window));
+      if (order < 0) row0 = ReversedEightBytes(row0);
+      EightBytes first;
+      memcpy(&first, &row0, sizeof first);
+      if (!points.twoRows) return first;
+      __m128i row1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + stride));
+      if (order < 0) row1 = ReversedEightBytes(row1);
+      EightBytes second;
+      memcpy(&second, &row1, sizeof second);
+      return Select(MaskBytes(Equal(points.y, SplatInt(points.yMin))), first, second);
+    }
+#else
     if (points.window) {
       // Rows yMin and yMin + 1 of the border copy, columns xMin .. xMin +
       // 15 (inside the copy, as for the bilinear windows).
@@ -98,8 +116,10 @@ struct NearestSampler {
       const EightBytes inFirst = MaskBytes(Equal(points.y, SplatInt(points.yMin)));
       return Select(inFirst, row0, row1);
     }
+#endif
     int32_t offsets[kLanes];
-    StoreInts(offsets, points.offset);
+    // A window block carries no offsets of its own.
+    StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, static_cast<int32_t>(stride)) : points.offset);
     // A point off the card has the offset of a source pixel too: read it
     // and choose the fill afterwards, with no branch a lane.
     EightBytes values;
