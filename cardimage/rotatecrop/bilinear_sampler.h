@@ -114,12 +114,63 @@ struct BilinearSampler {
   // The largest column span of a window block's points: the pixel after
   // the last point's lies in the window too (16 bytes of 8 bits, 32 bytes
   // of 24 bits).
-  // SSE2 alone has no byte shuffle, which the windows need: there every
-  // block reads its lanes' own pixels.
-  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? kNoWindow : kBytesPerPixel == 1 ? 14 : 8;
+  // SSE2 alone has no byte shuffle: there an 8-bit window spans eight
+  // columns, read as they lie where the lanes' columns run one by one (at
+  // turns near a multiple of a quarter), lane by lane otherwise; 24-bit
+  // blocks read their lanes' own pixels.
+  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? (kBytesPerPixel == 1 ? 7 : kNoWindow)
+                                                           : kBytesPerPixel == 1 ? 14 : 8;
+#if VELMORA_SSE2_LANES
+  // The pairs p[k] | p[k + 1] << 8 of k = 0 .. 7 (sixteen bytes from p lie
+  // in the border copy, as for the windows), in reverse order when
+  // backward.
+  static VELMORA_INLINE lanes::Shorts RowPairs(const unsigned char* p, bool backward) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i pairs = _mm_unpacklo_epi8(bytes, _mm_srli_si128(bytes, 1));
+    return (lanes::Shorts)(backward ? lanes::ReversedWords(pairs) : pairs);
+  }
+#endif
+#if VELMORA_SSE2_LANES
+  // The pairs at offsets[kLane] and the row below into lane kLane of
+  // upper and lower, and so on for the lanes after it.
+  template <int kLane>
+  VELMORA_INLINE void InsertLanePairs(const int32_t (&offsets)[lanes::kLanes], __m128i& upper, __m128i& lower) const {
+    upper = _mm_insert_epi16(upper, Pair(base + offsets[kLane]), kLane);
+    lower = _mm_insert_epi16(lower, Pair(base + offsets[kLane] + stride), kLane);
+    if constexpr (kLane + 1 < lanes::kLanes) InsertLanePairs<kLane + 1>(offsets, upper, lower);
+  }
+#endif
   VELMORA_INLINE void BlockPairs(const PointBlock& points, lanes::Shorts& upperPairs,
                                  lanes::Shorts& lowerPairs) const {
     using namespace lanes;
+#if VELMORA_SSE2_LANES
+    const int order = points.window ? SequentialColumns(points.x, points.xMin) : 0;
+    if (order != 0) {
+      const unsigned char* window =
+          base + static_cast<size_t>(points.yMin + kBorderWidth) * stride + (points.xMin + kBorderWidth);
+      const Shorts row0 = RowPairs(window, order < 0);
+      const Shorts row1 = RowPairs(window + stride, order < 0);
+      if (!points.twoRows) {
+        upperPairs = row0;
+        lowerPairs = row1;
+        return;
+      }
+      const Shorts row2 = RowPairs(window + 2 * stride, order < 0);
+      const Shorts inFirst = ToShorts(Equal(points.y, SplatInt(points.yMin)));
+      upperPairs = Select(inFirst, row0, row1);
+      lowerPairs = Select(inFirst, row1, row2);
+      return;
+    }
+    int32_t offsets[kLanes];
+    // A window block carries no offsets of its own.
+    StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, static_cast<int32_t>(stride)) : points.offset);
+    // Each pair inserted in a register (pinsrw): stored one by one and
+    // read back as a whole, the pairs would wait for each other.
+    __m128i upper = _mm_setzero_si128(), lower = _mm_setzero_si128();
+    InsertLanePairs<0>(offsets, upper, lower);
+    upperPairs = (Shorts)upper;
+    lowerPairs = (Shorts)lower;
+#else
     if (points.window) {
       // Rows yMin .. yMin + 2 of the border copy, columns xMin .. xMin + 15
       // (inside the copy: the card lies 8 rows above its end, and a row's
@@ -151,6 +202,7 @@ struct BilinearSampler {
     }
     memcpy(&upperPairs, upper, sizeof upperPairs);
     memcpy(&lowerPairs, lower, sizeof lowerPairs);
+#endif
   }
 
   // The blend of each lane's pairs with its phases, sixteen lanes at once.
