@@ -163,7 +163,8 @@ struct BilinearSampler {
     }
     int32_t offsets[kLanes];
     // A window block carries no offsets of its own.
-    StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, static_cast<int32_t>(stride)) : points.offset);
+    const int32_t rowBytes = static_cast<int32_t>(stride);
+    StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, rowBytes) : points.offset);
     // Each pair inserted in a register (pinsrw): stored one by one and
     // read back as a whole, the pairs would wait for each other.
     __m128i upper = _mm_setzero_si128(), lower = _mm_setzero_si128();

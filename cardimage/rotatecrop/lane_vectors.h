@@ -269,7 +269,8 @@ VELMORA_INLINE EightBytes Select(EightBytes mask, EightBytes a, EightBytes b) { 
 #if VELMORA_SSE2_LANES
 // The eight 16-bit lanes of words in reverse order.
 VELMORA_INLINE __m128i ReversedWords(__m128i words) {
-  const __m128i halves = _mm_shufflehi_epi16(_mm_shufflelo_epi16(words, _MM_SHUFFLE(0, 1, 2, 3)), _MM_SHUFFLE(0, 1, 2, 3));
+  const __m128i low = _mm_shufflelo_epi16(words, _MM_SHUFFLE(0, 1, 2, 3));
+  const __m128i halves = _mm_shufflehi_epi16(low, _MM_SHUFFLE(0, 1, 2, 3));
   return _mm_shuffle_epi32(halves, _MM_SHUFFLE(1, 0, 3, 2));
 }
 #endif

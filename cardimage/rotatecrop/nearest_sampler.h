@@ -119,7 +119,8 @@ struct NearestSampler {
 #endif
     int32_t offsets[kLanes];
     // A window block carries no offsets of its own.
-    StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, static_cast<int32_t>(stride)) : points.offset);
+    const int32_t rowBytes = static_cast<int32_t>(stride);
+    StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, rowBytes) : points.offset);
     // A point off the card has the offset of a source pixel too: read it
     // and choose the fill afterwards, with no branch a lane.
     EightBytes values;
