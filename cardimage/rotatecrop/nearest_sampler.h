@@ -118,7 +118,8 @@ struct NearestSampler {
     }
 #endif
     int32_t offsets[kLanes];
-    // A window block carries no offsets of its own.
+    // A window block carries no offsets of its own (only SSE2 builds get
+    // here with one: those whose columns do not run one by one).
     const int32_t rowBytes = static_cast<int32_t>(stride);
     StoreInts(offsets, points.window ? BlockBytes<8>(points.x, points.y, rowBytes) : points.offset);
     // A point off the card has the offset of a source pixel too: read it

@@ -21,8 +21,8 @@
 // Where the methods are compiled for SSE2 alone (the 32-bit Windows build,
 // or x86-64 without target clones), a lane vector of 256 bits is two SSE
 // registers, and the compiler splits only its plain arithmetic into the
-// two halves: its conditions, unsigned comparisons, divisions and most of
-// its shuffles and conversions would go lane by lane. The lane helpers
+// two halves: its conditions, comparisons, divisions and most of its
+// shuffles and conversions would go lane by lane. The lane helpers
 // then work on each half themselves (lane_vectors.h). The target clones'
 // default variant keeps the forms of the AVX2 variant, which it shares
 // its source with.
