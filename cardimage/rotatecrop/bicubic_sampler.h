@@ -5,11 +5,12 @@
 // four weighted row sums clamped to 0 .. 255 * 1024 and shifted right by
 // 10 bits.
 //
-// A point's work is done in vectors of four 32-bit lanes (the compiler's
-// vector extension, lowered to whatever the target has): for 8 bits the
-// lanes are the four rows, each row's four taps read as one 32-bit word;
-// for 24 bits the lanes are the channels, each tap one pixel's bytes.
-// Integer arithmetic gives the same values in any lane layout.
+// On x86 a row of taps is summed by one 16-bit multiply-and-add (SSE2's
+// pmaddwd, see VELMORA_BICUBIC_MADD). Elsewhere a point's work is done in
+// vectors of four 32-bit lanes (the compiler's vector extension): for 8
+// bits the lanes are the four rows, each row's four taps read as one
+// 32-bit word; for 24 bits the lanes are the channels, each tap one
+// pixel's bytes. Integer arithmetic gives the same values in any layout.
 #pragma once
 
 #include <stddef.h>
@@ -183,13 +184,29 @@ struct BicubicSampler<3> {
     out[1] = static_cast<unsigned char>(levels >> 8);
     out[2] = static_cast<unsigned char>(levels >> 16);
   }
-#endif
-
+#else
   // The pixel at p as four lanes: blue, green, red and the next byte.
   static VELMORA_INLINE Int32x4 PixelLanes(const unsigned char* p) {
     const Int32x4 lanes = {p[0], p[1], p[2], p[3]};
     return lanes;
   }
+
+  // One pixel from the 4 x 4 taps from p, the lanes its channels.
+  VELMORA_INLINE void SampleColour(const unsigned char* p, int32_t phaseX, int32_t phaseY, unsigned char* out) const {
+    const int32_t* wx = CubicWeights[phaseX];
+    const int32_t* wy = CubicWeights[phaseY];
+    Int32x4 total = {0, 0, 0, 0};
+    for (int r = 0; r < kCubicTaps; ++r) {
+      const unsigned char* q = p + r * stride;
+      const Int32x4 sum = wx[0] * PixelLanes(q) + wx[1] * PixelLanes(q + 3) +
+                          wx[2] * PixelLanes(q + 6) + wx[3] * PixelLanes(q + 9);
+      total += wy[r] * (sum >> kWeightShift);
+    }
+    out[0] = static_cast<unsigned char>(ClampedLevel(total[0]));
+    out[1] = static_cast<unsigned char>(ClampedLevel(total[1]));
+    out[2] = static_cast<unsigned char>(ClampedLevel(total[2]));
+  }
+#endif
 
   template <int kStep>
   VELMORA_INLINE void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row,
@@ -203,23 +220,8 @@ struct BicubicSampler<3> {
         out[2] = fill[2];
         continue;
       }
-      const unsigned char* p = base + points.offset[j] - stride - 3;
-#if VELMORA_BICUBIC_MADD
-      SampleColour(p, points.phaseX[j], points.phaseY[j], out);
-      continue;
-#endif
-      const int32_t* wx = CubicWeights[points.phaseX[j]];
-      const int32_t* wy = CubicWeights[points.phaseY[j]];
-      Int32x4 total = {0, 0, 0, 0};
-      for (int r = 0; r < kCubicTaps; ++r) {
-        const unsigned char* q = p + r * stride;
-        const Int32x4 sum = wx[0] * PixelLanes(q) + wx[1] * PixelLanes(q + 3) +
-                            wx[2] * PixelLanes(q + 6) + wx[3] * PixelLanes(q + 9);
-        total += wy[r] * (sum >> kWeightShift);
-      }
-      out[0] = static_cast<unsigned char>(ClampedLevel(total[0]));
-      out[1] = static_cast<unsigned char>(ClampedLevel(total[1]));
-      out[2] = static_cast<unsigned char>(ClampedLevel(total[2]));
+      // Top-left tap: one pixel and one row before the truncated point.
+      SampleColour(base + points.offset[j] - stride - 3, points.phaseX[j], points.phaseY[j], out);
     }
   }
 };
