@@ -5,14 +5,10 @@ add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
-# On x86-64 Linux with GCC the rotate-and-crop methods are compiled for
-# AVX2 as well, the loader choosing per machine (target clones). OFF builds
-# them for the baseline alone, with the lane forms of the SSE2-only Windows
-# build: a way to measure and test those natively.
-option(VELMORA_TARGET_CLONES "Compile the rotate-and-crop methods for AVX2 too (x86-64 Linux, GCC)" ON)
-if(NOT VELMORA_TARGET_CLONES)
-  add_compile_definitions(VELMORA_NO_TARGET_CLONES)
-endif()
+# On x86 the rotate-and-crop methods are compiled for AVX2 as well, the
+# library choosing per machine. OFF builds them for the baseline alone
+# (SSE2 on x86): a way to measure those forms on a machine with AVX2.
+option(VELMORA_AVX2_VARIANT "Compile the rotate-and-crop methods for AVX2 too (x86)" ON)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()

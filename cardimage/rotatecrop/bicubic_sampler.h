@@ -20,7 +20,7 @@
 #include "BitmapImage.h"
 #include "rotatecrop/cubic_weights.h"
 #include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 // Every x86 target of ours has SSE2, whose 16-bit multiply-and-add
 // (pmaddwd) sums a row of taps in one instruction; the AVX2 variant uses
@@ -33,6 +33,7 @@
 #endif
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
 typedef int32_t Int32x4 __attribute__((vector_size(16)));
 typedef uint32_t Uint32x4 __attribute__((vector_size(16)));
@@ -226,4 +227,5 @@ struct BicubicSampler<3> {
   }
 };
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -22,9 +22,10 @@
 #include "BitmapImage.h"
 #include "rotatecrop/source_points.h"
 #include "rotatecrop/tenth_table.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
 template <int kBytesPerPixel>
 struct BilinearSampler {
@@ -409,4 +410,5 @@ struct BilinearSampler {
   }
 };
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -20,9 +20,10 @@
 
 #include "rotatecrop/lane_vectors.h"
 #include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
 // One run of a block: lanes j .. j + 7 of the run go to out[kStep * lane]
 // for the lanes first <= lane < count. A 24-bit run's bytes come as
@@ -208,4 +209,5 @@ VELMORA_INLINE void WriteEightRowPairs(const Sampler& sampler, const CardOutline
   }
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

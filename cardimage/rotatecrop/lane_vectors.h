@@ -5,7 +5,7 @@
 // block of eight points computes exactly what eight single points would.
 // Each target lowers them to its own vector unit (SSE2, AVX2, ...).
 // Where SSE2 is the only vector unit (VELMORA_SSE2_LANES, see
-// vector_clones.h), a 256-bit vector is two registers, and the helpers
+// vector_variant.h), a 256-bit vector is two registers, and the helpers
 // whose operations the compiler would do lane by lane there take its
 // halves through SSE2 themselves.
 #pragma once
@@ -13,7 +13,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 #if VELMORA_SSE2_LANES
 #include <emmintrin.h>
@@ -27,6 +27,7 @@
 #endif
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 namespace lanes {
 
 const int kLanes = 8;
@@ -434,4 +435,5 @@ VELMORA_INLINE __m128i ReversedEightBytes(__m128i bytes) {
 #endif
 
 }  // namespace lanes
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -10,9 +10,10 @@
 #include "BitmapImage.h"
 #include "rotatecrop/lane_vectors.h"
 #include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
 template <int kBytesPerPixel>
 struct NearestSampler {
@@ -172,4 +173,5 @@ struct NearestSampler {
   }
 };
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -13,9 +13,10 @@
 #include "rotatecrop/bit_masks.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
 struct OneBitSampler {
   static const int kBitCount = 1;
@@ -58,4 +59,5 @@ struct OneBitSampler {
   }
 };
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

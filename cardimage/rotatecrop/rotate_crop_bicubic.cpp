@@ -3,15 +3,15 @@
 #include "rotatecrop/rotate_crop_frame.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
-VELMORA_VECTOR_CLONES int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta,
-                         const unsigned char* fillColor) {
+int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<BicubicSampler<3>>(bordered, result, theta, fillColor);
 }
 
-VELMORA_VECTOR_CLONES int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta,
-                        const unsigned char* fillColor) {
+int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<BicubicSampler<1>>(bordered, result, theta, fillColor);
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -3,15 +3,15 @@
 #include "rotatecrop/rotate_crop_frame.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
-VELMORA_VECTOR_CLONES int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta,
-                         const unsigned char* fillColor) {
+int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<BilinearSampler<3>>(bordered, result, theta, fillColor);
 }
 
-VELMORA_VECTOR_CLONES int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta,
-                        const unsigned char* fillColor) {
+int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<BilinearSampler<1>>(bordered, result, theta, fillColor);
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -53,7 +53,7 @@
 #include "rotatecrop/result_picture.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
 
@@ -116,6 +116,8 @@ const SourcePrefetch kPrefetch24 = {16, 48};  // 48 bytes of 24-bit pixels
 const SourcePrefetch kPrefetch8 = {64, 128};  // 64 bytes of 8-bit pixels
 const int kAlongAhead = 8;                    // output rows
 const int kCacheLine = 64;                    // bytes
+
+VELMORA_BEGIN_VARIANT
 
 // Asks for the source pixels of the points A, B, C and D of row distance
 // i at every jStep-th step of j0 .. j0 + count - 1 (those inside the
@@ -302,4 +304,5 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   return 1;
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -3,15 +3,15 @@
 #include "rotatecrop/rotate_crop_frame.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
-VELMORA_VECTOR_CLONES int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta,
-                         const unsigned char* fillColor) {
+int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<NearestSampler<3>>(bordered, result, theta, fillColor);
 }
 
-VELMORA_VECTOR_CLONES int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta,
-                        const unsigned char* fillColor) {
+int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<NearestSampler<1>>(bordered, result, theta, fillColor);
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

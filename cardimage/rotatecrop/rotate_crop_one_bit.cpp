@@ -3,10 +3,11 @@
 #include "rotatecrop/rotate_crop_frame.h"
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
-VELMORA_VECTOR_CLONES int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta,
-                   const unsigned char* fillColor) {
+int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
   return RunRotateCropFrame<OneBitSampler>(bordered, result, theta, fillColor);
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

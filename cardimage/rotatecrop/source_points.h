@@ -22,7 +22,7 @@
 #include "rotatecrop/lane_vectors.h"
 #include "rotatecrop/rotate_crop.h"
 #include "rotatecrop/tenth_table.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
 
@@ -68,6 +68,13 @@ struct SourcePoints {
   int32_t* onCard;  // 1 when the point lies on the card
   int32_t* offset;  // byte of the source pixel in the border copy
 };
+
+// Each lane's limits read one by one, out of line so that the compiler
+// keeps it a branch taken rarely instead of computing it for every block.
+VELMORA_NOINLINE void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight,
+                                 int32_t* lefts, int32_t* rights);
+
+VELMORA_BEGIN_VARIANT
 
 template <PointKind kKind>
 constexpr bool IsMirrored() {
@@ -160,11 +167,6 @@ struct PointBlock {
   int32_t xMin, yMin;
   bool window, twoRows;
 };
-
-// Each lane's limits read one by one, out of line so that the compiler
-// keeps it a branch taken rarely instead of computing it for every block.
-VELMORA_NOINLINE void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight,
-                                 int32_t* lefts, int32_t* rights);
 
 // The column limits of the card rows that the lanes' rows y fall in, each
 // row clamped to the card's rows. The source points of consecutive steps
@@ -514,4 +516,5 @@ VELMORA_INLINE void TakePartnerPhases(const SourcePoints& partner, int count, So
   }
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -12,7 +12,7 @@
 #include <stdint.h>
 
 #include "rotatecrop/lane_vectors.h"
-#include "rotatecrop/vector_clones.h"
+#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
 
@@ -27,6 +27,7 @@ extern const TenthTableRows TenthTable;
 }  // namespace cardimage
 
 namespace cardimage {
+VELMORA_BEGIN_VARIANT
 
 // TenthTable.share[p][v] computed instead of looked up, for loops that the
 // compiler vectorises: the share of the level v + 1 (255 for v = 255,
@@ -81,4 +82,5 @@ VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lan
   return shares + level - band;  // a set band lane is 0xFFFF: plus one
 }
 
+VELMORA_END_VARIANT
 }  // namespace cardimage

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "literal_rotate_crop.h"
+#include "rotatecrop/method_variants.h"
 #include "rotatecrop/source_points.h"
 #include "test_pictures.h"
 
@@ -36,10 +37,29 @@ const MethodCase kMethods[] = {
     {"onebit", cardimage::RotateCrop1Bit, Sampling::kNearest, 1},
 };
 
-class TraversalTest : public ::testing::Test {
+// Every case runs with each compilation of the methods that this machine
+// runs: the baseline one always, the AVX2 one where it was built and the
+// processor has it.
+class TraversalTest : public ::testing::TestWithParam<cardimage::MethodVariant> {
  protected:
-  void TearDown() override { cardimage::analysisState.geometry = cardimage::CardGeometry(); }
+  void SetUp() override {
+    if (!cardimage::MethodVariantAvailable(GetParam())) GTEST_SKIP() << "variant not available here";
+    before_ = cardimage::UseMethodVariant(GetParam());
+  }
+  void TearDown() override {
+    cardimage::UseMethodVariant(before_);
+    cardimage::analysisState.geometry = cardimage::CardGeometry();
+  }
+
+ private:
+  cardimage::MethodVariant before_ = cardimage::MethodVariant::kBaseline;
 };
+
+INSTANTIATE_TEST_SUITE_P(Variants, TraversalTest,
+                         ::testing::Values(cardimage::MethodVariant::kBaseline, cardimage::MethodVariant::kAvx2),
+                         [](const ::testing::TestParamInfo<cardimage::MethodVariant>& info) {
+                           return info.param == cardimage::MethodVariant::kAvx2 ? "Avx2" : "Baseline";
+                         });
 
 void FillRandom(TestPicture& picture, std::mt19937& random) {
   for (uint8_t& byte : picture.bytes) byte = static_cast<uint8_t>(random());
@@ -83,7 +103,7 @@ void ExpectSameAsLiteral(const MethodCase& m, const BitmapImage& source, double 
 // Random pictures, outlines, centres, output sizes and angles: the
 // orientation turns of the dispatcher (exact sines and cosines of 0 are
 // where coinciding points and phases 0 and 10 show) and arbitrary ones.
-TEST_F(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
+TEST_P(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
   std::mt19937 random(20240601);
   const double kTurn = cardimage::kQuarterTurn;
   const double specialAngles[] = {0.0, kTurn, kTurn + kTurn, 3 * kTurn, -0.0};
@@ -118,7 +138,7 @@ TEST_F(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
 // Widths and heights 1, 2, 5 and 6 (with and without the extra column and
 // row), at the dispatcher's turns and a turned card: the frame visits
 // every pixel in the literal order.
-TEST_F(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
+TEST_P(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
   std::mt19937 random(7);
   const int sizes[] = {1, 2, 5, 6};
   const double thetas[] = {0.0, cardimage::kQuarterTurn, 2 * cardimage::kQuarterTurn + 0.052,
@@ -143,7 +163,7 @@ TEST_F(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
 
 // Rows are located and sampled in chunks of steps: wide outputs whose
 // halves end just before, on and after a chunk boundary.
-TEST_F(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
+TEST_P(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
   std::mt19937 random(11);
   const int widths[] = {511, 512, 513, 514, 515, 1030, 1031};
   for (const MethodCase& m : kMethods) {
@@ -168,7 +188,7 @@ TEST_F(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
 // inside the picture and cards cut off by its left and top edges, at
 // small turns, at quarter turns (output rows running down source
 // columns) and at 45 degrees.
-TEST_F(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
+TEST_P(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
   struct CardCase {
     double centerX, centerY, angle;  // the card's, in the picture
     double theta;                    // the turn the method applies
@@ -220,7 +240,7 @@ TEST_F(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
 // With theta = 0 every offset is whole: nearest neighbour copies the
 // source square around the centre, pixel for pixel, for each small size
 // (so every output pixel is visited, the extra column and row included).
-TEST_F(TraversalTest, UnturnedNearestCopiesTheSquareAroundTheCentre) {
+TEST_P(TraversalTest, UnturnedNearestCopiesTheSquareAroundTheCentre) {
   TestPicture picture(20, 20, 8);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) picture.At(x, y) = static_cast<uint8_t>(10 * y + x);
@@ -243,7 +263,7 @@ TEST_F(TraversalTest, UnturnedNearestCopiesTheSquareAroundTheCentre) {
 
 // The centre pixel with an interpolating method keeps D's value, which
 // samples with phases (10, 10): the source pixel one right and one down.
-TEST_F(TraversalTest, InterpolatedCentreKeepsTheComplementedValue) {
+TEST_P(TraversalTest, InterpolatedCentreKeepsTheComplementedValue) {
   TestPicture picture(20, 20, 8);
   for (int y = 0; y < 20; ++y)
     for (int x = 0; x < 20; ++x) picture.At(x, y) = static_cast<uint8_t>(10 * y + x);
@@ -276,7 +296,7 @@ struct Points {
 // Negative offsets: nearest neighbour truncates the offset toward zero
 // (centre 100, u = -2.75: x = 98), the interpolating methods truncate the
 // position (X = 97.25: xi = 97, phase 2). Mirrored points subtract.
-TEST_F(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
+TEST_P(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
   const int32_t left[20] = {}, right[20] = {199, 199, 199, 199, 199, 199, 199, 199, 199, 199,
                                             199, 199, 199, 199, 199, 199, 199, 199, 199, 199};
   const cardimage::CardOutline card = {100, 10, 0, 19, left, right, 256, nullptr, nullptr};
@@ -304,7 +324,7 @@ TEST_F(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
 // The outline test of the interpolating methods is on the position as a
 // double: X = -0.5 truncates to column 0 but is off the card; so is Y =
 // -0.5; (3, 3) is on it.
-TEST_F(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
+TEST_P(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
   const int32_t left[20] = {}, right[20] = {19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
                                             19, 19, 19, 19, 19, 19, 19, 19, 19, 19};
   const cardimage::CardOutline card = {0, 0, 0, 19, left, right, 256, nullptr, nullptr};
@@ -323,7 +343,7 @@ TEST_F(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
 // An outline that no source point reaches leaves the fill everywhere, and
 // the method succeeds; off-card pixels of 24-bit results carry the three
 // fill bytes, of 8-bit results the first byte.
-TEST_F(TraversalTest, PixelsOffTheCardKeepTheFillColour) {
+TEST_P(TraversalTest, PixelsOffTheCardKeepTheFillColour) {
   std::vector<RowSpan> spans;
   const unsigned char fill[3] = {200, 10, 20};
   for (const MethodCase& m : kMethods) {
@@ -345,7 +365,7 @@ TEST_F(TraversalTest, PixelsOffTheCardKeepTheFillColour) {
 
 // A card with a side below one pixel is never traversed: the method fails
 // and allocates nothing.
-TEST_F(TraversalTest, SideBelowOnePixelFails) {
+TEST_P(TraversalTest, SideBelowOnePixelFails) {
   TestPicture picture(10, 10, 8);
   std::vector<RowSpan> spans;
   const unsigned char fill[3] = {0, 0, 0};
@@ -363,7 +383,7 @@ TEST_F(TraversalTest, SideBelowOnePixelFails) {
 
 // Outlines that do not lie inside the picture are refused rather than
 // read beyond the border copy.
-TEST_F(TraversalTest, OutlineOutsideThePictureFails) {
+TEST_P(TraversalTest, OutlineOutsideThePictureFails) {
   TestPicture picture(10, 10, 8);
   std::vector<RowSpan> spans(12, RowSpan{0, 9});
   const unsigned char fill[3] = {0, 0, 0};
