@@ -17,6 +17,8 @@
 
 #if VELMORA_SSE2_LANES
 #include <emmintrin.h>
+#elif defined(__AVX2__)
+#include <immintrin.h>
 #endif
 
 #if defined(__GNUC__)
@@ -291,15 +293,16 @@ VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
 #endif
 }
 
-// Each lane divided by 10, rounded down.
-VELMORA_INLINE TwoBlockWords DivideByTen(TwoBlockWords value) {
+// The upper 16 bits of each lane's 32-bit product a * b.
+VELMORA_INLINE TwoBlockWords MultiplyHigh(TwoBlockWords a, TwoBlockWords b) {
 #if VELMORA_SSE2_LANES
-  // x / 10 = (x * 52429) >> 19 for every 16-bit x.
-  const __m128i magic = _mm_set1_epi16(static_cast<short>(52429));
-  return FromHalves<TwoBlockWords>(_mm_srli_epi16(_mm_mulhi_epu16(LowHalf(value), magic), 3),
-                                   _mm_srli_epi16(_mm_mulhi_epu16(HighHalf(value), magic), 3));
+  return FromHalves<TwoBlockWords>(_mm_mulhi_epu16(LowHalf(a), LowHalf(b)), _mm_mulhi_epu16(HighHalf(a), HighHalf(b)));
+#elif defined(__AVX2__)
+  return (TwoBlockWords)_mm256_mulhi_epu16((__m256i)a, (__m256i)b);
 #else
-  return value / 10;
+  typedef uint32_t Products __attribute__((vector_size(2 * kLanes * sizeof(uint32_t))));
+  const Products product = __builtin_convertvector(a, Products) * __builtin_convertvector(b, Products);
+  return __builtin_convertvector(product >> 16, TwoBlockWords);
 #endif
 }
 

@@ -54,12 +54,17 @@ inline int16_t TenthShare(int16_t p, int16_t v) {
 //               rounded down (255 * q / 10 for v = 255), never more than v.
 // The shares' weights are zero at p = 0 and 10, where the whole level
 // counts instead, and the whole level is zero elsewhere, so that the two
-// parts add up with no choice between them.
+// parts add up with no choice between them. A share is one high multiply:
+// x * q / 10 rounded down is (x * (q * kTenthScale)) >> 16 for every x up
+// to 256 and q up to 9 (the error, below x * q / 650000, never reaches the
+// next whole number).
+const uint16_t kTenthScale = 6554;  // 65536 / 10, rounded up
+
 struct TenthWeights {
   lanes::TwoBlockWords onA;   // all bits set where p is 0: the level is a
   lanes::TwoBlockWords onB;   // all bits set where p is 10: the level is b
-  lanes::TwoBlockWords near;  // 10 - p, the share of a (0 at p = 0 and 10)
-  lanes::TwoBlockWords far;   // p, the share of b (0 at p = 0 and 10)
+  lanes::TwoBlockWords near;  // (10 - p) * kTenthScale, the share of a (0 at p = 0 and 10)
+  lanes::TwoBlockWords far;   // p * kTenthScale, the share of b (0 at p = 0 and 10)
 };
 
 VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
@@ -67,15 +72,15 @@ VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
   const TwoBlockWords onA = lanes::Equal(p, TwoBlockWords{});
   const TwoBlockWords onB = lanes::Equal(p, TwoBlockWords{} + kTenths);
   const TwoBlockWords between = ~(onA | onB);
-  return TenthWeights{onA, onB, (kTenths - p) & between, p & between};
+  return TenthWeights{onA, onB, ((kTenths - p) & between) * kTenthScale, (p & between) * kTenthScale};
 }
 
 VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lanes::TwoBlockWords a,
                                                lanes::TwoBlockWords b) {
   using lanes::TwoBlockWords;
   const TwoBlockWords top = TwoBlockWords{} + 255;
-  const TwoBlockWords shares = lanes::DivideByTen(lanes::Min(a + 1, top) * weights.near) +
-                               lanes::DivideByTen(lanes::Min(b + 1, top) * weights.far);
+  const TwoBlockWords shares = lanes::MultiplyHigh(lanes::Min(a + 1, top), weights.near) +
+                               lanes::MultiplyHigh(lanes::Min(b + 1, top), weights.far);
   const TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
   // The band 222 .. 229; below 222 the difference wraps round.
   const TwoBlockWords band = lanes::Below(level - 222, 8);
