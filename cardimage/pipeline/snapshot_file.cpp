@@ -1,7 +1,7 @@
 // The snapshot file: its name, its exclusive creation and its removal.
 // The operating system's file calls are kept to this file: CreateFileA
-// with CREATE_NEW on Windows, open with O_CREAT | O_EXCL | O_NOFOLLOW
-// elsewhere. The headers are those of WriteBitmapFile
+// with CREATE_NEW on Windows (marked temporary), open with O_CREAT |
+// O_EXCL | O_NOFOLLOW elsewhere. The headers are those of WriteBitmapFile
 // (bitmap_file_headers.h), written through the handle of the exclusive
 // create so that no other file can be reached through the name between
 // creating and writing.
@@ -28,8 +28,11 @@ bool snapshotFilesEnabled = true;
 typedef HANDLE SnapshotHandle;
 const SnapshotHandle kNoSnapshot = INVALID_HANDLE_VALUE;
 
+// The file lives only while the call runs: marked temporary, its data
+// stays in the file cache instead of being written out to the disk before
+// it is deleted.
 SnapshotHandle CreateExclusive(const char* name) {
-  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  return CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_TEMPORARY, nullptr);
 }
 
 bool WriteBlock(SnapshotHandle file, const unsigned char* bytes, uint32_t count) {
