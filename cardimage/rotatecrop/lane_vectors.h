@@ -17,7 +17,7 @@
 
 #if VELMORA_SSE2_LANES
 #include <emmintrin.h>
-#elif defined(__AVX2__)
+#elif defined(__AVX__)
 #include <immintrin.h>
 #endif
 
@@ -176,6 +176,18 @@ VELMORA_INLINE Doubles ToDoubles(Ints value) {
   const HalfInts low = __builtin_shufflevector(value, value, 0, 1, 2, 3);
   const HalfInts high = __builtin_shufflevector(value, value, 4, 5, 6, 7);
   return Doubles{__builtin_convertvector(low, HalfDoubles), __builtin_convertvector(high, HalfDoubles)};
+#endif
+}
+
+// Each lane's whole part, as a double: the value of ToDoubles(Truncate(value))
+// for every lane inside the int range.
+VELMORA_INLINE Doubles WholeParts(Doubles value) {
+#if defined(__AVX__)
+  const int kTowardZero = _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC;
+  return Doubles{(HalfDoubles)_mm256_round_pd((__m256d)value.low, kTowardZero),
+                 (HalfDoubles)_mm256_round_pd((__m256d)value.high, kTowardZero)};
+#else
+  return ToDoubles(Truncate(value));
 #endif
 }
 

@@ -217,8 +217,8 @@ VELMORA_INLINE void BlockCoordinates(lanes::Doubles u, lanes::Doubles v, int32_t
 }
 
 // The phases in tenths of real coordinates beyond their truncations.
-VELMORA_INLINE lanes::Ints BlockPhases(lanes::Doubles real, lanes::Ints whole) {
-  return lanes::Truncate((real - lanes::ToDoubles(whole)) * lanes::SplatDouble(10.0));
+VELMORA_INLINE lanes::Ints BlockPhases(lanes::Doubles real) {
+  return lanes::Truncate((real - lanes::WholeParts(real)) * lanes::SplatDouble(10.0));
 }
 
 // The byte of pixel (x + 8, y + 8) in the border copy (x + 8 is never
@@ -244,8 +244,8 @@ VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_
   const Ints lastRow = SplatInt(limits.lastRow);
   BlockCoordinates<kInterpolating, kMirrored>(u, v, centerX, centerY, X, Y, x, y);
   if (kInterpolating) {
-    phaseX = BlockPhases(X, x);
-    phaseY = BlockPhases(Y, y);
+    phaseX = BlockPhases(X);
+    phaseY = BlockPhases(Y);
     inRows = BothNotNegative(X, Y) & Within(y, firstRow, lastRow);
   } else {
     const Ints zero = SplatInt(0);
@@ -326,8 +326,8 @@ VELMORA_INLINE bool LocateWholeBlock(lanes::Doubles u, lanes::Doubles v, const C
   // A window block's samplers read its rows instead of its offsets.
   block.offset = block.window ? SplatInt(0) : BlockBytes<kBitCount>(x, y, card.borderedStride);
   if (kInterpolating && kPhases) {
-    block.phaseX = BlockPhases(X, x);
-    block.phaseY = BlockPhases(Y, y);
+    block.phaseX = BlockPhases(X);
+    block.phaseY = BlockPhases(Y);
   } else {
     block.phaseX = SplatInt(0);  // not needed: every partner takes its point's
     block.phaseY = SplatInt(0);
