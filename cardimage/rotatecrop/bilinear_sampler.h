@@ -309,6 +309,75 @@ struct BilinearSampler {
     GatherColourPairs(offsets, stride, lowerPairs);
   }
 
+#if defined(__AVX2__)
+  // 24 bits, AVX2: a block's pairs as blue and green in one register (the
+  // blues in lanes 0 .. 7, the greens in 8 .. 15) and red in half of one.
+  // A window's row is read into both halves of a register, so that one
+  // byte shuffle picks two channels' pairs.
+  struct ColourPairs {
+    __m256i blueGreen;
+    __m128i red;
+  };
+
+  // The pairs of one source row of a window block: low and high are the
+  // row's bytes 0 .. 15 and 16 .. 31 in both halves of a register, pick the
+  // lanes' byte offsets (blue, green) with inHigh set where an offset lies
+  // in the high bytes.
+  static VELMORA_INLINE ColourPairs WindowRowPairs(const unsigned char* row, __m256i pick, __m256i inHigh) {
+    const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
+    const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16)));
+    const __m256i blueGreen = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, pick), _mm256_shuffle_epi8(high, pick), inHigh);
+    // Red: blue's offsets plus two, in the low half.
+    const __m128i pickRed = _mm_add_epi8(_mm256_castsi256_si128(pick), _mm_set1_epi8(2));
+    const __m128i redHigh = _mm_cmpgt_epi8(pickRed, _mm_set1_epi8(15));
+    const __m128i red = _mm_blendv_epi8(_mm_shuffle_epi8(_mm256_castsi256_si128(low), pickRed),
+                                        _mm_shuffle_epi8(_mm256_castsi256_si128(high), pickRed), redHigh);
+    return ColourPairs{blueGreen, red};
+  }
+
+  // The pairs of a block's lanes in their upper and lower source rows. A
+  // window block in one source row (every point on the card, within nine
+  // columns) reads its two rows' bytes as 32-byte windows; any other block
+  // reads each lane's own (for a window block over two rows, which would
+  // need three windows, that is faster).
+  VELMORA_INLINE void BlockColourPairs(const PointBlock& points, ColourPairs& upper, ColourPairs& lower) const {
+    using namespace lanes;
+    if (points.window && !points.twoRows) {
+      // Rows yMin and yMin + 1 of the border copy, bytes 3 xMin .. 3 xMin +
+      // 31 (inside the copy: the right border holds 24 bytes and a row's
+      // bytes past its end belong to the next row).
+      const unsigned char* window = base + static_cast<size_t>(points.yMin + kBorderWidth) * stride +
+                                    3 * static_cast<size_t>(points.xMin + kBorderWidth);
+      const Shorts first = ToShorts((points.x - SplatInt(points.xMin)) * 3);
+      const __m128i blue = (__m128i)(first | ((first + 3) << 8));
+      const __m256i pick = _mm256_inserti128_si256(_mm256_castsi128_si256(blue),
+                                                   _mm_add_epi8(blue, _mm_set1_epi8(1)), 1);
+      const __m256i inHigh = _mm256_cmpgt_epi8(pick, _mm256_set1_epi8(15));
+      upper = WindowRowPairs(window, pick, inHigh);
+      lower = WindowRowPairs(window + stride, pick, inHigh);
+      return;
+    }
+    // A window block carries no offsets of its own.
+    int32_t offsets[kLanes];
+    StoreInts(offsets, points.window ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
+                                     : points.offset);
+    Shorts pairs[3];
+    GatherColourPairs(offsets, 0, pairs);
+    upper = ColourPairs{_mm256_set_m128i((__m128i)pairs[1], (__m128i)pairs[0]), (__m128i)pairs[2]};
+    GatherColourPairs(offsets, stride, pairs);
+    lower = ColourPairs{_mm256_set_m128i((__m128i)pairs[1], (__m128i)pairs[0]), (__m128i)pairs[2]};
+  }
+
+  // The sixteen lanes of one channel of two blocks: the point block's in
+  // lanes 0 .. 7, the partner block's in 8 .. 15.
+  static VELMORA_INLINE lanes::TwoBlockWords ChannelLanes(const ColourPairs& points, const ColourPairs& partners,
+                                                         int channel) {
+    if (channel == 0) return (lanes::TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x20);
+    if (channel == 1) return (lanes::TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x31);
+    return (lanes::TwoBlockWords)_mm256_set_m128i(partners.red, points.red);
+  }
+#endif
+
   // The blends of two blocks of points, computed together in sixteen lanes
   // (a vector a channel for 24 bits, sharing each lane's weights), or the
   // fill colour where a point is off the card.
@@ -338,13 +407,24 @@ struct BilinearSampler {
       const TenthWeights down =
           MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseY, partners.phaseY));
       const TwoBlockWords onCard = (TwoBlockWords)JoinLowHalves(points.onCard, partners.onCard);
+#if defined(__AVX2__)
+      ColourPairs upperA, lowerA, upperB, lowerB;
+      BlockColourPairs(points, upperA, lowerA);
+      BlockColourPairs(partners, upperB, lowerB);
+#else
       Shorts upperA[3], lowerA[3], upperB[3], lowerB[3];
       BlockColourPairs(points, upperA, lowerA);
       BlockColourPairs(partners, upperB, lowerB);
+#endif
       TwoBlockWords values[3];  // blue, green, red of the sixteen lanes
       for (int channel = 0; channel < 3; ++channel) {
+#if defined(__AVX2__)
+        const TwoBlockWords upper = ChannelLanes(upperA, upperB, channel);
+        const TwoBlockWords lower = ChannelLanes(lowerA, lowerB, channel);
+#else
         const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
         const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
+#endif
         const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
         const TwoBlockWords background = SplatWord(fill[channel]);
         values[channel] = Select(onCard, blend, background);
