@@ -326,7 +326,8 @@ struct BilinearSampler {
   static VELMORA_INLINE ColourPairs WindowRowPairs(const unsigned char* row, __m256i pick, __m256i inHigh) {
     const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
     const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16)));
-    const __m256i blueGreen = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, pick), _mm256_shuffle_epi8(high, pick), inHigh);
+    const __m256i blueGreen =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(low, pick), _mm256_shuffle_epi8(high, pick), inHigh);
     // Red: blue's offsets plus two, in the low half.
     const __m128i pickRed = _mm_add_epi8(_mm256_castsi256_si128(pick), _mm_set1_epi8(2));
     const __m128i redHigh = _mm_cmpgt_epi8(pickRed, _mm_set1_epi8(15));
@@ -372,9 +373,10 @@ struct BilinearSampler {
   // lanes 0 .. 7, the partner block's in 8 .. 15.
   static VELMORA_INLINE lanes::TwoBlockWords ChannelLanes(const ColourPairs& points, const ColourPairs& partners,
                                                          int channel) {
-    if (channel == 0) return (lanes::TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x20);
-    if (channel == 1) return (lanes::TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x31);
-    return (lanes::TwoBlockWords)_mm256_set_m128i(partners.red, points.red);
+    using lanes::TwoBlockWords;
+    if (channel == 0) return (TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x20);
+    if (channel == 1) return (TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x31);
+    return (TwoBlockWords)_mm256_set_m128i(partners.red, points.red);
   }
 #endif
 

@@ -5,11 +5,13 @@
 namespace cardimage {
 VELMORA_BEGIN_VARIANT
 
-int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta,
+                        const unsigned char* fillColor) {
   return RunRotateCropFrame<BicubicSampler<3>>(bordered, result, theta, fillColor);
 }
 
-int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta,
+                       const unsigned char* fillColor) {
   return RunRotateCropFrame<BicubicSampler<1>>(bordered, result, theta, fillColor);
 }
 

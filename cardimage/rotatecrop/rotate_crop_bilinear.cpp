@@ -5,11 +5,13 @@
 namespace cardimage {
 VELMORA_BEGIN_VARIANT
 
-int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta,
+                         const unsigned char* fillColor) {
   return RunRotateCropFrame<BilinearSampler<3>>(bordered, result, theta, fillColor);
 }
 
-int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta,
+                        const unsigned char* fillColor) {
   return RunRotateCropFrame<BilinearSampler<1>>(bordered, result, theta, fillColor);
 }
 

@@ -5,11 +5,13 @@
 namespace cardimage {
 VELMORA_BEGIN_VARIANT
 
-int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta,
+                        const unsigned char* fillColor) {
   return RunRotateCropFrame<NearestSampler<3>>(bordered, result, theta, fillColor);
 }
 
-int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta,
+                       const unsigned char* fillColor) {
   return RunRotateCropFrame<NearestSampler<1>>(bordered, result, theta, fillColor);
 }
 
