@@ -400,7 +400,7 @@ struct BilinearSampler {
       const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
       const TwoBlockWords background = SplatWord(fill[0]);
       const TwoBlockWords value = Select(onCard, blend, background);
-      const SixteenBytes bytes = __builtin_convertvector(value, SixteenBytes);
+      const SixteenBytes bytes = NarrowLevels(value);
       pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
       partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
     } else {

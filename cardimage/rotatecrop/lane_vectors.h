@@ -385,6 +385,18 @@ VELMORA_INLINE EightBytes MaskBytes(Ints mask) {
 }
 
 
+// Sixteen levels of at most 255 as bytes.
+VELMORA_INLINE SixteenBytes NarrowLevels(TwoBlockWords levels) {
+#if VELMORA_SSE2_LANES
+  return (SixteenBytes)_mm_packus_epi16(LowHalf(levels), HighHalf(levels));
+#elif defined(__AVX2__)
+  const __m256i words = (__m256i)levels;
+  return (SixteenBytes)_mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+#else
+  return __builtin_convertvector(levels, SixteenBytes);
+#endif
+}
+
 // Sixteen lanes' colours (blueGreen: blue | green << 8, red: red, each
 // lane at most 255) as two runs: lanes 0 .. 7 forward, lanes 8 .. 15
 // backward. Each output byte is picked from its own 128-bit half, so a
