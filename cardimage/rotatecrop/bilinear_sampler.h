@@ -10,7 +10,8 @@
 // computed (TenthShare), which the compiler vectorises, and each pixel is
 // written: its value on the card, the fill colour elsewhere. Blocks of
 // points blend sixteen lanes at once with each lane's phase weights made
-// once for all its blends (BlendTenths).
+// once for all its blends (BlendTenths), and leave out the whole levels
+// of phases 0 and 10 where no lane has one.
 #pragma once
 
 #include <stddef.h>
@@ -208,11 +209,35 @@ struct BilinearSampler {
   }
 
   // The blend of each lane's pairs with its phases, sixteen lanes at once.
+  // kAcrossWhole and kDownWhole: whether the weights have lanes of whole
+  // levels (HasWholeLevels); blocks mostly have none across, since the
+  // phases across change little from one step to the next at small turns.
+  template <bool kAcrossWhole, bool kDownWhole>
   static VELMORA_INLINE lanes::TwoBlockWords BlendLanes(lanes::TwoBlockWords upper, lanes::TwoBlockWords lower,
                                                        const TenthWeights& across, const TenthWeights& down) {
-    const lanes::TwoBlockWords top = BlendTenths(across, upper & 0xFF, upper >> 8);
-    const lanes::TwoBlockWords bottom = BlendTenths(across, lower & 0xFF, lower >> 8);
-    return BlendTenths(down, top, bottom);
+    const lanes::TwoBlockWords top = BlendTenths<kAcrossWhole>(across, upper & 0xFF, upper >> 8);
+    const lanes::TwoBlockWords bottom = BlendTenths<kAcrossWhole>(across, lower & 0xFF, lower >> 8);
+    return BlendTenths<kDownWhole>(down, top, bottom);
+  }
+
+  // blend(acrossWhole, downWhole) with each as std::true_type or
+  // std::false_type, as the weights have lanes of whole levels or not.
+  // (The 8-bit blocks test the weights across alone: across and down, the
+  // 8-bit traversal of eight rows at once came out slower.)
+  template <class Blend>
+  static VELMORA_INLINE void WithWholeLevels(const TenthWeights& across, const TenthWeights& down, Blend blend) {
+    const bool downWhole = HasWholeLevels(down);
+    if (HasWholeLevels(across)) {
+      if (downWhole) {
+        blend(std::true_type{}, std::true_type{});
+      } else {
+        blend(std::true_type{}, std::false_type{});
+      }
+    } else if (downWhole) {
+      blend(std::false_type{}, std::true_type{});
+    } else {
+      blend(std::false_type{}, std::false_type{});
+    }
   }
 
   // 24 bits: a block's pairs in one source row, a vector a channel (blue,
@@ -397,7 +422,8 @@ struct BilinearSampler {
       const TwoBlockWords onCard = (TwoBlockWords)JoinLowHalves(points.onCard, partners.onCard);
       const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
       const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
-      const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
+      const TwoBlockWords blend = HasWholeLevels(across) ? BlendLanes<true, true>(upper, lower, across, down)
+                                                         : BlendLanes<false, true>(upper, lower, across, down);
       const TwoBlockWords background = SplatWord(fill[0]);
       const TwoBlockWords value = Select(onCard, blend, background);
       const SixteenBytes bytes = NarrowLevels(value);
@@ -419,18 +445,20 @@ struct BilinearSampler {
       BlockColourPairs(partners, upperB, lowerB);
 #endif
       TwoBlockWords values[3];  // blue, green, red of the sixteen lanes
-      for (int channel = 0; channel < 3; ++channel) {
+      WithWholeLevels(across, down, [&](auto acrossWhole, auto downWhole) {
+        for (int channel = 0; channel < 3; ++channel) {
 #if defined(__AVX2__)
-        const TwoBlockWords upper = ChannelLanes(upperA, upperB, channel);
-        const TwoBlockWords lower = ChannelLanes(lowerA, lowerB, channel);
+          const TwoBlockWords upper = ChannelLanes(upperA, upperB, channel);
+          const TwoBlockWords lower = ChannelLanes(lowerA, lowerB, channel);
 #else
-        const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
-        const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
+          const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA[channel], upperB[channel]);
+          const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA[channel], lowerB[channel]);
 #endif
-        const TwoBlockWords blend = BlendLanes(upper, lower, across, down);
-        const TwoBlockWords background = SplatWord(fill[channel]);
-        values[channel] = Select(onCard, blend, background);
-      }
+          const TwoBlockWords blend = BlendLanes<acrossWhole(), downWhole()>(upper, lower, across, down);
+          const TwoBlockWords background = SplatWord(fill[channel]);
+          values[channel] = Select(onCard, blend, background);
+        }
+      });
       PackColourRuns(values[0] | (values[1] << 8), values[2], pointValues, partnerValues);
     }
   }

@@ -442,6 +442,20 @@ VELMORA_INLINE bool AllSet(Ints mask) {
 #endif
 }
 
+// True when some lane has a bit set.
+VELMORA_INLINE bool AnySet(TwoBlockWords value) {
+#if VELMORA_SSE2_LANES
+  const __m128i either = _mm_or_si128(LowHalf(value), HighHalf(value));
+  return _mm_movemask_epi8(_mm_cmpeq_epi8(either, _mm_setzero_si128())) != 0xFFFF;
+#elif defined(__AVX__)
+  return !_mm256_testz_si256((__m256i)value, (__m256i)value);
+#else
+  uint64_t words[sizeof value / sizeof(uint64_t)];
+  memcpy(words, &value, sizeof value);
+  return (words[0] | words[1] | words[2] | words[3]) != 0;
+#endif
+}
+
 #if VELMORA_SSE2_LANES
 // Whether the lanes' columns x run xMin, xMin + 1, ... xMin + 7 (1), or
 // xMin + 7 down to xMin (-1), or neither (0): then a block's pixels in

@@ -75,12 +75,18 @@ VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
   return TenthWeights{onA, onB, ((kTenths - p) & between) * kTenthScale, (p & between) * kTenthScale};
 }
 
+// True when some lane's phase is 0 or 10: where none is, every blend by
+// these weights is its two shares alone (BlendTenths<false>).
+VELMORA_INLINE bool HasWholeLevels(const TenthWeights& weights) { return lanes::AnySet(weights.onA | weights.onB); }
+
+template <bool kWholeLevels = true>
 VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lanes::TwoBlockWords a,
                                                lanes::TwoBlockWords b) {
   using lanes::TwoBlockWords;
   const TwoBlockWords top = TwoBlockWords{} + 255;
   const TwoBlockWords shares = lanes::MultiplyHigh(lanes::Min(a + 1, top), weights.near) +
                                lanes::MultiplyHigh(lanes::Min(b + 1, top), weights.far);
+  if constexpr (!kWholeLevels) return shares;
   const TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
   // The band 222 .. 229; below 222 the difference wraps round.
   const TwoBlockWords band = lanes::Below(level - 222, 8);
