@@ -63,13 +63,17 @@ TEST(TenthTableTest, ComputedSharesAndBlendsMatchTheTable) {
   using cardimage::lanes::TwoBlockWords;
   for (int p = 0; p <= 10; ++p) {
     const cardimage::TenthWeights weights = cardimage::MakeTenthWeights(TwoBlockWords{} + static_cast<uint16_t>(p));
+    ASSERT_EQ(cardimage::HasWholeLevels(weights), p == 0 || p == 10) << p;
     for (int a = 0; a < 256; ++a) {
       for (int b0 = 0; b0 < 256; b0 += 16) {
         TwoBlockWords first = TwoBlockWords{} + static_cast<uint16_t>(a), second;
         for (int lane = 0; lane < 16; ++lane) second[lane] = static_cast<uint16_t>(b0 + lane);
         const TwoBlockWords blends = cardimage::BlendTenths(weights, first, second);
+        // Phases 1 .. 9 have no whole level: the shares alone are the blend.
+        const TwoBlockWords shares = cardimage::BlendTenths<false>(weights, first, second);
         for (int lane = 0; lane < 16; ++lane) {
           ASSERT_EQ(blends[lane], T[10 - p][a] + T[p][b0 + lane]) << p << ", " << a << ", " << b0 + lane;
+          if (p != 0 && p != 10) ASSERT_EQ(shares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
         }
       }
     }
