@@ -73,7 +73,9 @@ TEST(TenthTableTest, ComputedSharesAndBlendsMatchTheTable) {
         const TwoBlockWords shares = cardimage::BlendTenths<false>(weights, first, second);
         for (int lane = 0; lane < 16; ++lane) {
           ASSERT_EQ(blends[lane], T[10 - p][a] + T[p][b0 + lane]) << p << ", " << a << ", " << b0 + lane;
-          if (p != 0 && p != 10) ASSERT_EQ(shares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
+          if (p != 0 && p != 10) {
+            ASSERT_EQ(shares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
+          }
         }
       }
     }
