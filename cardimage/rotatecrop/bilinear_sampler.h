@@ -215,8 +215,8 @@ struct BilinearSampler {
   template <bool kAcrossWhole, bool kDownWhole>
   static VELMORA_INLINE lanes::TwoBlockWords BlendLanes(lanes::TwoBlockWords upper, lanes::TwoBlockWords lower,
                                                        const TenthWeights& across, const TenthWeights& down) {
-    const lanes::TwoBlockWords top = BlendTenths<kAcrossWhole>(across, upper & 0xFF, upper >> 8);
-    const lanes::TwoBlockWords bottom = BlendTenths<kAcrossWhole>(across, lower & 0xFF, lower >> 8);
+    const lanes::TwoBlockWords top = BlendTenthPairs<kAcrossWhole>(across, upper);
+    const lanes::TwoBlockWords bottom = BlendTenthPairs<kAcrossWhole>(across, lower);
     return BlendTenths<kDownWhole>(down, top, bottom);
   }
 

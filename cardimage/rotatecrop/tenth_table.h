@@ -79,6 +79,16 @@ VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
 // these weights is its two shares alone (BlendTenths<false>).
 VELMORA_INLINE bool HasWholeLevels(const TenthWeights& weights) { return lanes::AnySet(weights.onA | weights.onB); }
 
+// The whole-level part of a blend: a (plus one in the band 222 .. 229)
+// where p is 0, b (the same) where p is 10, 0 elsewhere.
+VELMORA_INLINE lanes::TwoBlockWords WholeLevels(const TenthWeights& weights, lanes::TwoBlockWords a,
+                                               lanes::TwoBlockWords b) {
+  const lanes::TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
+  // The band 222 .. 229; below 222 the difference wraps round.
+  const lanes::TwoBlockWords band = lanes::Below(level - 222, 8);
+  return level - band;  // a set band lane is 0xFFFF: plus one
+}
+
 template <bool kWholeLevels = true>
 VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lanes::TwoBlockWords a,
                                                lanes::TwoBlockWords b) {
@@ -87,10 +97,18 @@ VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lan
   const TwoBlockWords shares = lanes::MultiplyHigh(lanes::Min(a + 1, top), weights.near) +
                                lanes::MultiplyHigh(lanes::Min(b + 1, top), weights.far);
   if constexpr (!kWholeLevels) return shares;
-  const TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
-  // The band 222 .. 229; below 222 the difference wraps round.
-  const TwoBlockWords band = lanes::Below(level - 222, 8);
-  return shares + level - band;  // a set band lane is 0xFFFF: plus one
+  return shares + WholeLevels(weights, a, b);
+}
+
+// BlendTenths of the two levels of each lane's pair a | b << 8, whose
+// shares take min(v + 1, 255) of both levels in one saturating addition.
+template <bool kWholeLevels = true>
+VELMORA_INLINE lanes::TwoBlockWords BlendTenthPairs(const TenthWeights& weights, lanes::TwoBlockWords pairs) {
+  const lanes::TwoBlockWords next = lanes::NextLevels(pairs);
+  const lanes::TwoBlockWords shares =
+      lanes::MultiplyHigh(next & 0xFF, weights.near) + lanes::MultiplyHigh(next >> 8, weights.far);
+  if constexpr (!kWholeLevels) return shares;
+  return shares + WholeLevels(weights, pairs & 0xFF, pairs >> 8);
 }
 
 VELMORA_END_VARIANT

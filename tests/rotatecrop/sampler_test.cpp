@@ -71,10 +71,15 @@ TEST(TenthTableTest, ComputedSharesAndBlendsMatchTheTable) {
         const TwoBlockWords blends = cardimage::BlendTenths(weights, first, second);
         // Phases 1 .. 9 have no whole level: the shares alone are the blend.
         const TwoBlockWords shares = cardimage::BlendTenths<false>(weights, first, second);
+        const TwoBlockWords pairs = first | (second << 8);
+        const TwoBlockWords pairBlends = cardimage::BlendTenthPairs(weights, pairs);
+        const TwoBlockWords pairShares = cardimage::BlendTenthPairs<false>(weights, pairs);
         for (int lane = 0; lane < 16; ++lane) {
           ASSERT_EQ(blends[lane], T[10 - p][a] + T[p][b0 + lane]) << p << ", " << a << ", " << b0 + lane;
+          ASSERT_EQ(pairBlends[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
           if (p != 0 && p != 10) {
             ASSERT_EQ(shares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
+            ASSERT_EQ(pairShares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
           }
         }
       }
