@@ -307,10 +307,7 @@ VELMORA_INLINE TwoBlockWords Min(TwoBlockWords a, TwoBlockWords b) {
 
 // Each byte plus one, at most 255 (both bytes of every 16-bit lane).
 VELMORA_INLINE TwoBlockWords NextLevels(TwoBlockWords pairs) {
-#if VELMORA_SSE2_LANES
-  const __m128i one = _mm_set1_epi8(1);
-  return FromHalves<TwoBlockWords>(_mm_adds_epu8(LowHalf(pairs), one), _mm_adds_epu8(HighHalf(pairs), one));
-#elif defined(__AVX2__)
+#if defined(__AVX2__)
   return (TwoBlockWords)_mm256_adds_epu8((__m256i)pairs, _mm256_set1_epi8(1));
 #else
   const ThirtyTwoBytes bytes = (ThirtyTwoBytes)pairs;

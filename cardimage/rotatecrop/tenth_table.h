@@ -102,13 +102,19 @@ VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lan
 
 // BlendTenths of the two levels of each lane's pair a | b << 8, whose
 // shares take min(v + 1, 255) of both levels in one saturating addition.
+// With SSE2 alone the levels are split first and blended by BlendTenths:
+// there the addition on the two register halves came out slower.
 template <bool kWholeLevels = true>
 VELMORA_INLINE lanes::TwoBlockWords BlendTenthPairs(const TenthWeights& weights, lanes::TwoBlockWords pairs) {
+#if VELMORA_SSE2_LANES
+  return BlendTenths<kWholeLevels>(weights, pairs & 0xFF, pairs >> 8);
+#else
   const lanes::TwoBlockWords next = lanes::NextLevels(pairs);
   const lanes::TwoBlockWords shares =
       lanes::MultiplyHigh(next & 0xFF, weights.near) + lanes::MultiplyHigh(next >> 8, weights.far);
   if constexpr (!kWholeLevels) return shares;
   return shares + WholeLevels(weights, pairs & 0xFF, pairs >> 8);
+#endif
 }
 
 VELMORA_END_VARIANT
