@@ -305,31 +305,43 @@ struct BilinearSampler {
     }
   }
 
+  // 24 bits: where a window block in one source row (every point on the
+  // card, within nine columns) reads its two rows: rows yMin and yMin + 1
+  // of the border copy, bytes 3 xMin .. 3 xMin + 31 (inside the copy, as
+  // for the 8-bit windows: the right border holds 24 bytes and a row's
+  // bytes past its end belong to the next row). pick gets each lane's byte
+  // offsets of its pixel and the next in the window, for blue.
+  VELMORA_INLINE const unsigned char* ColourWindow(const PointBlock& points, lanes::SixteenBytes& pick) const {
+    using namespace lanes;
+    const Shorts first = ToShorts((points.x - SplatInt(points.xMin)) * 3);
+    pick = (SixteenBytes)(first | ((first + 3) << 8));
+    return base + static_cast<size_t>(points.yMin + kBorderWidth) * stride +
+           3 * static_cast<size_t>(points.xMin + kBorderWidth);
+  }
+
+  // The byte offsets of a block's pixels (a window block carries none of
+  // its own).
+  VELMORA_INLINE void LaneOffsets(const PointBlock& points, int32_t (&offsets)[lanes::kLanes]) const {
+    lanes::StoreInts(offsets, points.window ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
+                                            : points.offset);
+  }
+
   // 24 bits: the pairs of a block's lanes in their upper and lower source
-  // rows. A window block in one source row (every point on the card,
-  // within nine columns) reads its two rows' bytes as 32-byte windows; any
-  // other block reads each lane's own (for a window block over two rows,
-  // which would need three windows, that is faster).
+  // rows. A window block in one source row reads its two rows' bytes as
+  // 32-byte windows (ColourWindow); any other block reads each lane's own
+  // (for a window block over two rows, which would need three windows,
+  // that is faster).
   VELMORA_INLINE void BlockColourPairs(const PointBlock& points, lanes::Shorts (&upperPairs)[3],
                                        lanes::Shorts (&lowerPairs)[3]) const {
-    using namespace lanes;
     if (points.window && !points.twoRows) {
-      // Rows yMin and yMin + 1 of the border copy, bytes 3 xMin .. 3 xMin +
-      // 31 (inside the copy, as for the 8-bit windows: the right border
-      // holds 24 bytes and a row's bytes past its end belong to the next
-      // row).
-      const unsigned char* window = base + static_cast<size_t>(points.yMin + kBorderWidth) * stride +
-                                    3 * static_cast<size_t>(points.xMin + kBorderWidth);
-      const Shorts first = ToShorts((points.x - SplatInt(points.xMin)) * 3);
-      const SixteenBytes pick = (SixteenBytes)(first | ((first + 3) << 8));
+      lanes::SixteenBytes pick;
+      const unsigned char* window = ColourWindow(points, pick);
       WindowColourPairs(window, pick, upperPairs);
       WindowColourPairs(window + stride, pick, lowerPairs);
       return;
     }
-    int32_t offsets[kLanes];
-    // A window block carries no offsets of its own.
-    StoreInts(offsets, points.window ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
-                                     : points.offset);
+    int32_t offsets[lanes::kLanes];
+    LaneOffsets(points, offsets);
     GatherColourPairs(offsets, 0, upperPairs);
     GatherColourPairs(offsets, stride, lowerPairs);
   }
@@ -361,21 +373,13 @@ struct BilinearSampler {
     return ColourPairs{blueGreen, red};
   }
 
-  // The pairs of a block's lanes in their upper and lower source rows. A
-  // window block in one source row (every point on the card, within nine
-  // columns) reads its two rows' bytes as 32-byte windows; any other block
-  // reads each lane's own (for a window block over two rows, which would
-  // need three windows, that is faster).
+  // The pairs of a block's lanes in their upper and lower source rows, as
+  // the generic BlockColourPairs reads them.
   VELMORA_INLINE void BlockColourPairs(const PointBlock& points, ColourPairs& upper, ColourPairs& lower) const {
-    using namespace lanes;
     if (points.window && !points.twoRows) {
-      // Rows yMin and yMin + 1 of the border copy, bytes 3 xMin .. 3 xMin +
-      // 31 (inside the copy: the right border holds 24 bytes and a row's
-      // bytes past its end belong to the next row).
-      const unsigned char* window = base + static_cast<size_t>(points.yMin + kBorderWidth) * stride +
-                                    3 * static_cast<size_t>(points.xMin + kBorderWidth);
-      const Shorts first = ToShorts((points.x - SplatInt(points.xMin)) * 3);
-      const __m128i blue = (__m128i)(first | ((first + 3) << 8));
+      lanes::SixteenBytes bluePick;
+      const unsigned char* window = ColourWindow(points, bluePick);
+      const __m128i blue = (__m128i)bluePick;
       const __m256i pick = _mm256_inserti128_si256(_mm256_castsi128_si256(blue),
                                                    _mm_add_epi8(blue, _mm_set1_epi8(1)), 1);
       const __m256i inHigh = _mm256_cmpgt_epi8(pick, _mm256_set1_epi8(15));
@@ -383,11 +387,9 @@ struct BilinearSampler {
       lower = WindowRowPairs(window + stride, pick, inHigh);
       return;
     }
-    // A window block carries no offsets of its own.
-    int32_t offsets[kLanes];
-    StoreInts(offsets, points.window ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
-                                     : points.offset);
-    Shorts pairs[3];
+    int32_t offsets[lanes::kLanes];
+    LaneOffsets(points, offsets);
+    lanes::Shorts pairs[3];
     GatherColourPairs(offsets, 0, pairs);
     upper = ColourPairs{_mm256_set_m128i((__m128i)pairs[1], (__m128i)pairs[0]), (__m128i)pairs[2]};
     GatherColourPairs(offsets, stride, pairs);
