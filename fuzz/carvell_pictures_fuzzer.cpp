@@ -9,8 +9,10 @@
 //                crop) see turned, damaged and odd cards;
 //   raw          width, height (small, or any 32-bit value), depth (also
 //                unsupported ones), and pixels straight from the input.
-// Then the call: Carvell or CarvellEx, the method (also unsupported ones)
-// and the threshold (also below 0 and above 255).
+// Then the call: Carvell or CarvellEx, the method (also unsupported ones),
+// the threshold (also below 0 and above 255), and which compilation of the
+// rotate-and-crop methods runs (the baseline, or AVX2 where the machine
+// has it), so that both are fuzzed.
 //
 // The picture lies in a heap block of exactly the size the device library
 // hands over (stride x height + 16 bytes), so any access past it is caught
@@ -36,6 +38,7 @@
 #include "common/fuzz_input.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
+#include "rotatecrop/method_variants.h"
 #include "synthetic_scan.h"
 
 // The real stage and its counting wrapper (see the link options of this
@@ -198,6 +201,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = picture.width;
   int height = picture.height;
   reachedThisRun = false;
+  cardimage::UseMethodVariant((call & 0x10) != 0 ? cardimage::MethodVariant::kBaseline
+                                                 : cardimage::MethodVariant::kAvx2);
   const time_t startSecond = time(nullptr);
   int result;
   if (call & 1) {
