@@ -56,8 +56,8 @@ inline int16_t TenthShare(int16_t p, int16_t v) {
 // counts instead, and the whole level is zero elsewhere, so that the two
 // parts add up with no choice between them. A share is one high multiply:
 // x * q / 10 rounded down is (x * (q * kTenthScale)) >> 16 for every x up
-// to 256 and q up to 9 (the error, below x * q / 650000, never reaches the
-// next whole number).
+// to 256 and q up to 9 (the excess, x * q / 163840, stays below 0.015,
+// and x * q / 10 lies at least 0.1 below the next whole number).
 const uint16_t kTenthScale = 6554;  // 65536 / 10, rounded up
 
 struct TenthWeights {
