@@ -8,14 +8,17 @@ AnalysisState analysisState{};
 
 namespace {
 
-void ReleaseLists(AnalysisState& s) {
+void FreeEdgeLists(AnalysisState& s) {
   PointList* points[] = {&s.leftPoints, &s.rightPoints, &s.topPoints, &s.bottomPoints};
   for (PointList* list : points) FreePointList(*list);
   SegmentList* segments[] = {&s.leftSegments,  &s.rightSegments,   &s.topSegments,
                              &s.bottomSegments, &s.leftTopSide,    &s.topRightSide,
                              &s.rightBottomSide, &s.bottomLeftSide};
   for (SegmentList* list : segments) FreeSegmentList(*list);
+}
 
+void ReleaseLists(AnalysisState& s) {
+  FreeEdgeLists(s);
   CardGeometry& g = s.geometry;
   free(g.rowSpans);
   g.rowSpans = nullptr;
@@ -36,5 +39,7 @@ void ReleaseAnalysisState() {
   ReleaseLists(analysisState);
   analysisState.picture = nullptr;  // the picture belongs to the caller
 }
+
+void ReleaseEdgeLists() { FreeEdgeLists(analysisState); }
 
 }  // namespace cardimage

@@ -81,4 +81,8 @@ void ResetAnalysisState(const BitmapImage* picture);
 // other values keep what the stages left.
 void ReleaseAnalysisState();
 
+// Frees the twelve lists' arrays and empties them, keeping the row spans
+// and everything else: what the rotate-and-crop stage still reads.
+void ReleaseEdgeLists();
+
 }  // namespace cardimage

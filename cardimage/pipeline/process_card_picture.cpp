@@ -17,6 +17,11 @@ int ProcessCardPicture(const BitmapImage& picture, BitmapImage& result, int mode
 
   int done = ScanSideEdges(picture) && ScanTopBottomEdges(picture) && SelectSides(picture) &&
              EstimateCardGeometry(picture);
+  // The rotate-and-crop stage reads the geometry and its row spans, never
+  // the edge lists, so those go before it: the lists' fixed growth steps
+  // and the border copy are then never held at once, which keeps the peak
+  // heap of a small (1-bit) picture down.
+  ReleaseEdgeLists();
   if (done) {
     done = RotateCropPicture(picture, result, analysisState.geometry.skewAngle, mode, fillColor) != 0;
   }
