@@ -4,6 +4,9 @@
 // tenth of its fullest, and drops the segments beyond that row or column.
 #include "analysis/fade_trimming.h"
 
+#include <stdint.h>
+#include <string.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -104,6 +107,21 @@ void VisitBright(const unsigned char* row, int from, int to, const BrightTest<Gr
 }
 #endif
 
+// Set bits of a byte, and of eight bytes (summed in parallel in the
+// word's own bits, so that no instruction beyond the target's base set
+// is needed).
+int BitsSet(unsigned byte) {
+  static const unsigned char kNibbleBits[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+  return kNibbleBits[byte & 0xF] + kNibbleBits[(byte >> 4) & 0xF];
+}
+
+int BitsSet64(uint64_t word) {
+  word -= (word >> 1) & 0x5555555555555555ull;
+  word = (word & 0x3333333333333333ull) + ((word >> 2) & 0x3333333333333333ull);
+  word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<int>((word * 0x0101010101010101ull) >> 56);
+}
+
 // Asks for the bytes of row y's columns from..to (clipped to the
 // picture), if that row exists.
 void PrefetchRow(const BitmapImage& picture, int y, int from, int to) {
@@ -126,6 +144,35 @@ int CountRow(const BitmapImage& picture, int y, int from, int to, const Bright& 
   // in bits 12 .. 14, no sum carrying into its neighbour.
   VisitBright(picture.rows[y], from, to, bright,
               [&](int, unsigned bits) { count += static_cast<int>((bits * 0x1249u) >> 12) & 7; });
+  return count;
+}
+
+// 1-bit rows: a set pixel's gray level is 255 and a clear one's 0, so
+// for a threshold of 0 .. 254 the bright pixels are the set bits, counted
+// a byte (and eight bytes) at a time; any other threshold makes all of
+// them bright or none.
+int CountRow(const BitmapImage& picture, int y, int from, int to, const BrightTest<GraySampler1>& bright) {
+  if (y < 0 || y >= picture.height) return 0;
+  if (from < 0) from = 0;
+  if (to > picture.width - 1) to = picture.width - 1;
+  if (from > to) return 0;
+  if (bright.threshold < 0) return to - from + 1;
+  if (bright.threshold >= 255) return 0;
+  const unsigned char* row = picture.rows[y];
+  const int firstByte = from >> 3;
+  const int lastByte = to >> 3;
+  // Pixel 0 of a byte is its most significant bit.
+  const unsigned firstMask = 0xFFu >> (from & 7);
+  const unsigned lastMask = (0xFFu << (7 - (to & 7))) & 0xFFu;
+  if (firstByte == lastByte) return BitsSet(row[firstByte] & firstMask & lastMask);
+  int count = BitsSet(row[firstByte] & firstMask) + BitsSet(row[lastByte] & lastMask);
+  int k = firstByte + 1;
+  for (; k + 8 <= lastByte; k += 8) {
+    uint64_t word;
+    memcpy(&word, row + k, sizeof word);
+    count += BitsSet64(word);
+  }
+  for (; k < lastByte; ++k) count += BitsSet(row[k]);
   return count;
 }
 

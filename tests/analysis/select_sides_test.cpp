@@ -277,6 +277,56 @@ TEST(FadeTrimmingTest, ColourPicturesCountAsTheirGrayLevels) {
   }
 }
 
+TEST(FadeTrimmingTest, OneBitPicturesCountTheirSetBits) {
+  // The walk's first row (column) is all set; every other one holds
+  // exactly a tenth of the range's pixels set, which does not stop the
+  // walk, but for one row, with one fewer, where it must stop. The set
+  // pixels include both ends of the range, the pixels just outside it are
+  // set as well, and the range starts and ends at every bit of a byte: a
+  // pixel counted too many or too few moves the stop. The thresholds
+  // include those that make every pixel bright (below 0) or none (255).
+  const int thresholds[] = {0, 128, 254, -1, 255};
+  for (int trial = 0; trial < 80; ++trial) {
+    const FadeWalk walk = static_cast<FadeWalk>(trial % 4);
+    const bool byRow = walk == kWalkRowsUpward || walk == kWalkRowsDownward;
+    const bool fromHigh = walk == kWalkRowsUpward || walk == kWalkColumnsLeftward;
+    const int along = 48 + trial * 7 % 90, across = 30;
+    TestPicture picture(byRow ? along : across, byRow ? across : along, 1);
+    auto set = [&](int u, int v) {
+      if (u >= 0 && u < along) picture.Set(byRow ? u : v, byRow ? v : u, 255);
+    };
+    const int from = 1 + trial % 8, to = along - 2 - trial / 8 % 8;  // the range along the walk
+    const int length = to - from + 1;
+    const int first = 2 + trial % 3, last = first + 22;  // the walked rows (columns)
+    const int start = fromHigh ? last : first;
+    const int stopAt = fromHigh ? last - 9 : first + 9;
+    for (int u = 0; u < along; ++u) set(u, start);
+    for (int v = first; v <= last; ++v) {
+      if (v == start) continue;
+      const int count = length / 10 - (v == stopAt ? 1 : 0);
+      for (int k = 0; k < count; ++k) set(from + k * (length - 1) / (count - 1), v);  // both ends included
+      set(from - 1, v);
+      set(to + 1, v);
+    }
+    std::vector<EdgePoint> means;
+    for (int k = 0; k < 12; ++k) {
+      const int v = first + 2 * k;
+      const int u = from + (length - 1) * k / 11;
+      means.push_back(byRow ? EdgePoint{from + to - u, v} : EdgePoint{v, u});
+    }
+    SegmentFixture f;
+    f.AddMeans(means);
+    SegmentList& side = f.List();
+    const int threshold = thresholds[trial % 5];
+    const int expected = LiterallyKept(picture.image, threshold, walk, side);
+    if (threshold >= 0 && threshold < 255) {
+      ASSERT_LT(expected, side.count) << "the walk stops: trial " << trial;
+    }
+    TrimFadedSegments(picture.image, threshold, walk, side);
+    EXPECT_EQ(side.count, expected) << "trial " << trial;
+  }
+}
+
 TEST(RefineSideTest, ThreeSegmentsAreKeptWhateverTheirDistances) {
   SegmentFixture f;
   f.AddMeans({{0, 0}, {10, 500}, {20, 3}});
