@@ -8,6 +8,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "BitmapImage.h"
 #include "rotatecrop/bit_masks.h"
@@ -31,30 +32,37 @@ struct OneBitSampler {
       : base(bordered.pixels) {}
 
   // Off the card a bit keeps the fill pattern that the result was made with.
+  // The bits of one output byte are gathered in a register (those the run
+  // writes, and which of them are set) and the byte is changed once, so
+  // that no pixel waits for the one before it to be stored.
   template <int kStep>
   VELMORA_INLINE void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row,
                                int x0) const {
+    const int32_t* __restrict onCard = points.onCard + first;
+    const int32_t* __restrict offset = points.offset + first;
+    const int32_t* __restrict column = points.x + first;
     unsigned char* byte = row + (x0 >> 3);
     int bit = x0 & 7;
-    for (int k = 0; k < count; ++k) {
-      if (k > 0) {
-        if (kStep > 0 && ++bit == 8) {
-          bit = 0;
-          ++byte;
-        } else if (kStep < 0 && bit-- == 0) {
-          bit = 7;
-          --byte;
-        }
+    int k = 0;
+    while (k < count) {
+      // The pixels of this output byte: up to its last bit (forward) or
+      // its first (backward).
+      const int room = kStep > 0 ? 8 - bit : bit + 1;
+      const int end = count - k < room ? count : k + room;
+      unsigned written = 0;  // the byte's bits that the run writes
+      unsigned set = 0;      // those of them that are set
+      for (; k < end; ++k, bit += kStep) {
+        // Source column x lies at column x + 8 of the copy: under the same
+        // mask as x, in the byte the offset names.
+        const unsigned keep = 0u - static_cast<unsigned>(onCard[k] != 0);
+        const unsigned pixel = kPixelMask[bit] & keep;
+        const unsigned sourceSet = 0u - static_cast<unsigned>((base[offset[k]] & kPixelMask[column[k] & 7]) != 0);
+        written |= pixel;
+        set |= pixel & sourceSet;
       }
-      const int j = first + k;
-      if (!points.onCard[j]) continue;
-      // Source column x lies at column x + 8 of the copy: under the same
-      // mask as x, in the byte the offset names.
-      if (base[points.offset[j]] & kPixelMask[points.x[j] & 7]) {
-        *byte |= kPixelMask[bit];
-      } else {
-        *byte &= kPixelClearMask[bit];
-      }
+      *byte = static_cast<unsigned char>((*byte & ~written) | set);
+      byte += kStep;
+      bit = kStep > 0 ? 0 : 7;
     }
   }
 };
