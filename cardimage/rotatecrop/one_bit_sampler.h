@@ -4,11 +4,16 @@
 // keep the fill pattern. The output position is a byte and a bit that step
 // with the run (rightward after bit 7 comes bit 0 of the next byte,
 // leftward before bit 0 comes bit 7 of the byte before), and bits are
-// tested and changed through the mask tables.
+// tested and changed through the mask tables; with AVX2, the eight points
+// of a whole output byte are read and tested at once.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
+
+#if defined(__AVX2__)
+#include <immintrin.h>
+#endif
 
 #include "BitmapImage.h"
 #include "rotatecrop/bit_masks.h"
@@ -51,6 +56,12 @@ struct OneBitSampler {
       const int end = count - k < room ? count : k + room;
       unsigned written = 0;  // the byte's bits that the run writes
       unsigned set = 0;      // those of them that are set
+#if defined(__AVX2__)
+      if (end - k == 8) {
+        WholeByte<kStep>(onCard + k, offset + k, column + k, written, set);
+        k = end;
+      }
+#endif
       for (; k < end; ++k, bit += kStep) {
         // Source column x lies at column x + 8 of the copy: under the same
         // mask as x, in the byte the offset names.
@@ -65,6 +76,34 @@ struct OneBitSampler {
       bit = kStep > 0 ? 0 : 7;
     }
   }
+
+#if defined(__AVX2__)
+  // The eight points of a whole output byte at once: each lane's source
+  // byte gathered (as the low byte of a word: the three bytes after it lie
+  // in the border copy too), its pixel shifted into the sign bit, and the
+  // lanes' signs collected as the byte's bits, point 0 in the most
+  // significant one when forward and in the least when backward.
+  template <int kStep>
+  VELMORA_INLINE void WholeByte(const int32_t* onCard, const int32_t* offset, const int32_t* column,
+                                unsigned& written, unsigned& set) const {
+    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onCard));
+    __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset));
+    __m256i columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
+    if (kStep > 0) {
+      keep = _mm256_permutevar8x32_epi32(keep, reverse);
+      offsets = _mm256_permutevar8x32_epi32(offsets, reverse);
+      columns = _mm256_permutevar8x32_epi32(columns, reverse);
+    }
+    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 1);
+    // Pixel c of a byte is its bit 7 - c: shifted by c + 24 into bit 31.
+    const __m256i shifts = _mm256_add_epi32(_mm256_and_si256(columns, _mm256_set1_epi32(7)), _mm256_set1_epi32(24));
+    const __m256i pixels = _mm256_sllv_epi32(words, shifts);
+    const __m256i onCardLanes = _mm256_cmpgt_epi32(keep, _mm256_setzero_si256());  // onCard is 0 or 1
+    written = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(onCardLanes)));
+    set = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(pixels))) & written;
+  }
+#endif
 };
 
 VELMORA_END_VARIANT
