@@ -235,9 +235,12 @@ inline unsigned ColumnBits16(const unsigned char* row, int x0) {
   const int shift = x0 & 7;
   unsigned word = (static_cast<unsigned>(p[0]) << 16) | (static_cast<unsigned>(p[1]) << 8);
   if (shift != 0) word |= p[2];
-  const unsigned highFirst = ((word << shift) >> 8) & 0xFFFFu;  // pixel x0 in bit 15
-  unsigned bits = 0;
-  for (int k = 0; k < 16; ++k) bits |= ((highFirst >> (15 - k)) & 1u) << k;
+  unsigned bits = ((word << shift) >> 8) & 0xFFFFu;  // pixel x0 in bit 15
+  // The sixteen bits reversed: neighbours, pairs, nibbles, bytes swapped.
+  bits = ((bits >> 1) & 0x5555u) | ((bits & 0x5555u) << 1);
+  bits = ((bits >> 2) & 0x3333u) | ((bits & 0x3333u) << 2);
+  bits = ((bits >> 4) & 0x0F0Fu) | ((bits & 0x0F0Fu) << 4);
+  bits = ((bits >> 8) & 0x00FFu) | ((bits & 0x00FFu) << 8);
   return bits;
 }
 
