@@ -78,27 +78,35 @@ struct OneBitSampler {
   }
 
 #if defined(__AVX2__)
-  // The eight points of a whole output byte at once: each lane's source
-  // byte gathered (as the low byte of a word: the three bytes after it lie
-  // in the border copy too), its pixel shifted into the sign bit, and the
-  // lanes' signs collected as the byte's bits, point 0 in the most
-  // significant one when forward and in the least when backward.
+  // The eight points of a whole output byte at once, point 0 in the most
+  // significant bit when forward and in the least when backward: lane i
+  // takes the point of bit i. Each lane's source byte is read on its own
+  // (a gather instruction is slow on many processors), its pixel shifted
+  // into the sign bit of the lane, and the lanes' signs are the byte's
+  // bits.
   template <int kStep>
   VELMORA_INLINE void WholeByte(const int32_t* onCard, const int32_t* offset, const int32_t* column,
                                 unsigned& written, unsigned& set) const {
-    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+    constexpr int kLast = kStep > 0 ? 7 : 0;  // the point of lane 0
+    constexpr int kNext = -kStep;             // from one lane's point to the next lane's
+    __m128i bytes = _mm_cvtsi32_si128(base[offset[kLast]]);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + kNext]], 1);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + 2 * kNext]], 2);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + 3 * kNext]], 3);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + 4 * kNext]], 4);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + 5 * kNext]], 5);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + 6 * kNext]], 6);
+    bytes = _mm_insert_epi8(bytes, base[offset[kLast + 7 * kNext]], 7);
     __m256i keep = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(onCard));
-    __m256i offsets = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offset));
     __m256i columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(column));
     if (kStep > 0) {
+      const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
       keep = _mm256_permutevar8x32_epi32(keep, reverse);
-      offsets = _mm256_permutevar8x32_epi32(offsets, reverse);
       columns = _mm256_permutevar8x32_epi32(columns, reverse);
     }
-    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 1);
     // Pixel c of a byte is its bit 7 - c: shifted by c + 24 into bit 31.
     const __m256i shifts = _mm256_add_epi32(_mm256_and_si256(columns, _mm256_set1_epi32(7)), _mm256_set1_epi32(24));
-    const __m256i pixels = _mm256_sllv_epi32(words, shifts);
+    const __m256i pixels = _mm256_sllv_epi32(_mm256_cvtepu8_epi32(bytes), shifts);
     const __m256i onCardLanes = _mm256_cmpgt_epi32(keep, _mm256_setzero_si256());  // onCard is 0 or 1
     written = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(onCardLanes)));
     set = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(pixels))) & written;
