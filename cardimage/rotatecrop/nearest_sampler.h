@@ -7,8 +7,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <type_traits>
-
 #include "BitmapImage.h"
 #include "rotatecrop/lane_vectors.h"
 #include "rotatecrop/source_points.h"
@@ -21,16 +19,8 @@ template <int kBytesPerPixel>
 struct NearestSampler {
   static const int kBitCount = 8 * kBytesPerPixel;
   static const bool kInterpolating = false;
-  // 24-bit blocks gather their pixels, which needs AVX2; elsewhere the
-  // runs of located points read them one by one, which is faster than
-  // putting a block together from single reads.
-#if defined(__AVX2__)
-  static const bool kBlockSampling = true;  // see block_runs.h
-#else
-  static const bool kBlockSampling = kBytesPerPixel == 1;
-#endif
-  // A block's output pixels; a partner block's 24-bit run is backward.
-  typedef typename std::conditional<kBytesPerPixel == 1, lanes::EightBytes, lanes::ColourRun>::type Values;
+  static const bool kBlockSampling = kBytesPerPixel == 1;  // see block_runs.h
+  typedef lanes::EightBytes Values;
   static size_t ScratchBytes(int) { return 0; }
 
   const unsigned char* base;  // the border copy
@@ -95,8 +85,7 @@ struct NearestSampler {
   // SSE2 alone has no byte shuffle: there a window spans eight columns,
   // read as they lie where the lanes' columns run one by one (at turns
   // near a multiple of a quarter), lane by lane otherwise.
-  // 24-bit blocks read their lanes' own pixels.
-  static const int32_t kWindowColumns = kBytesPerPixel == 3 ? kNoWindow : VELMORA_SSE2_LANES ? 7 : 15;
+  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? 7 : 15;
   VELMORA_INLINE lanes::EightBytes BlockValues(const PointBlock& points) const {
     using namespace lanes;
 #if VELMORA_SSE2_LANES
@@ -153,51 +142,10 @@ struct NearestSampler {
     return Select(onCard, values, background);
   }
 
-#if defined(__AVX2__)
-  // 24 bits, block sampling: the source pixels of a block of points, or
-  // the fill colour, in the order a run stores them (lane 7 first when
-  // backward). Each lane's pixel is gathered as a word with the byte after
-  // it, as WriteRun reads it.
-  VELMORA_INLINE lanes::ColourRun ColourValues(const PointBlock& points, bool backward) const {
-    using namespace lanes;
-    const uint32_t background = static_cast<uint32_t>(fill[0]) | (static_cast<uint32_t>(fill[1]) << 8) |
-                                (static_cast<uint32_t>(fill[2]) << 16);
-    ColourRun run;
-    const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
-    __m256i offsets, keep;
-    memcpy(&offsets, &points.offset, sizeof offsets);
-    memcpy(&keep, &points.onCard, sizeof keep);
-    if (backward) {
-      offsets = _mm256_permutevar8x32_epi32(offsets, reverse);
-      keep = _mm256_permutevar8x32_epi32(keep, reverse);
-    }
-    const __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(base), offsets, 1);
-    const __m256i chosen = _mm256_blendv_epi8(_mm256_set1_epi32(static_cast<int>(background)), words, keep);
-    // Each half's four pixels to its first twelve bytes, then the halves'
-    // twelve bytes side by side.
-    const __m256i packed = _mm256_shuffle_epi8(
-        chosen, _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6, 8, 9,
-                                 10, 12, 13, 14, -1, -1, -1, -1));
-    const __m256i run24 = _mm256_permutevar8x32_epi32(packed, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
-    const __m128i head = _mm256_castsi256_si128(run24);
-    const __m128i tail = _mm256_extracti128_si256(run24, 1);
-    memcpy(&run.head, &head, sizeof run.head);
-    memcpy(&run.tail, &tail, sizeof run.tail);
-    return run;
-  }
-#endif
-
   VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
                                    Values& pointValues, Values& partnerValues) const {
-    if constexpr (kBytesPerPixel == 1) {
-      pointValues = BlockValues(points);
-      partnerValues = BlockValues(partners);
-    } else {
-#if defined(__AVX2__)
-      pointValues = ColourValues(points, false);
-      partnerValues = ColourValues(partners, true);
-#endif
-    }
+    pointValues = BlockValues(points);
+    partnerValues = BlockValues(partners);
   }
 
   // Stores value's four bytes at p, the lowest first.
