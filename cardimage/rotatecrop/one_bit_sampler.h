@@ -3,9 +3,9 @@
 // the source pixel at its whole source point, set or clear; the others
 // keep the fill pattern. The output position is a byte and a bit that step
 // with the run (rightward after bit 7 comes bit 0 of the next byte,
-// leftward before bit 0 comes bit 7 of the byte before), and bits are
-// tested and changed through the mask tables; with AVX2, the eight points
-// of a whole output byte are read and tested at once.
+// leftward before bit 0 comes bit 7 of the byte before); bits are tested
+// and placed through the mask table, and with AVX2 the eight points of a
+// whole output byte are read and tested at once.
 #pragma once
 
 #include <stddef.h>
