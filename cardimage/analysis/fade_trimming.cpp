@@ -176,6 +176,23 @@ int CountRow(const BitmapImage& picture, int y, int from, int to, const BrightTe
   return count;
 }
 
+// Adds 1 to counts[c - first] for each bright pixel c of row in columns
+// first .. end.
+template <class Bright>
+void AddBrightPixels(const unsigned char* row, int first, int end, const Bright& bright, int* counts) {
+  for (int c = first; c <= end; ++c) counts[c - first] += bright(row, c) ? 1 : 0;
+}
+
+// 1-bit rows, for a threshold of 0 .. 254: a pixel's bit is its count.
+void AddBrightPixels(const unsigned char* row, int first, int end, const BrightTest<GraySampler1>& bright,
+                     int* counts) {
+  if (bright.threshold < 0 || bright.threshold >= 255) {
+    for (int c = first; c <= end; ++c) counts[c - first] += bright(row, c) ? 1 : 0;
+    return;
+  }
+  for (int c = first; c <= end; ++c) counts[c - first] += (row[c >> 3] >> (7 - (c & 7))) & 1;
+}
+
 // Bright pixels of columns, counted a batch of neighbouring columns at a
 // time in one pass over the rows: a row's pixels of the batch lie side by
 // side, where one column alone reads one pixel a row. The walk asks for
@@ -225,7 +242,7 @@ class ColumnCounts {
           for (; bits != 0; bits &= bits - 1) ++counts[x - low + __builtin_ctz(bits) / 3];
         });
       } else {
-        for (int c = first; c <= end; ++c) counts_[c - low_] += bright_(row, c) ? 1 : 0;
+        AddBrightPixels(row, first, end, bright_, counts_ + (first - low_));
       }
     }
   }
