@@ -187,7 +187,7 @@ void AddBrightPixels(const unsigned char* row, int first, int end, const Bright&
 void AddBrightPixels(const unsigned char* row, int first, int end, const BrightTest<GraySampler1>& bright,
                      int* counts) {
   if (bright.threshold < 0 || bright.threshold >= 255) {
-    for (int c = first; c <= end; ++c) counts[c - first] += bright(row, c) ? 1 : 0;
+    AddBrightPixels<BrightTest<GraySampler1>>(row, first, end, bright, counts);  // every pixel or none
     return;
   }
   for (int c = first; c <= end; ++c) counts[c - first] += (row[c >> 3] >> (7 - (c & 7))) & 1;
