@@ -5,10 +5,11 @@ add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
-# On x86 the rotate-and-crop methods are compiled for AVX2 as well, the
-# library choosing per machine. OFF builds them for the baseline alone
-# (SSE2 on x86): a way to measure those forms on a machine with AVX2.
-option(VELMORA_AVX2_VARIANT "Compile the rotate-and-crop methods for AVX2 too (x86)" ON)
+# On x86 the rotate-and-crop methods are compiled for AVX2 as well (the
+# bilinear ones for AVX-512 too), the library choosing per machine. OFF
+# builds them for the baseline alone (SSE2 on x86): a way to measure those
+# forms on a machine with AVX2.
+option(VELMORA_AVX2_VARIANT "Compile the rotate-and-crop methods for AVX2 (and the bilinear ones for AVX-512) too (x86)" ON)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
 endif()

@@ -11,8 +11,8 @@
 //                unsupported ones), and pixels straight from the input.
 // Then the call: Carvell or CarvellEx, the method (also unsupported ones),
 // the threshold (also below 0 and above 255), and which compilation of the
-// rotate-and-crop methods runs (the baseline, or AVX2 where the machine
-// has it), so that both are fuzzed.
+// rotate-and-crop methods runs (the baseline, AVX2 or AVX-512, each where
+// the machine has it), so that all are fuzzed.
 //
 // The picture lies in a heap block of exactly the size the device library
 // hands over (stride x height + 16 bytes), so any access past it is caught
@@ -201,8 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = picture.width;
   int height = picture.height;
   reachedThisRun = false;
-  cardimage::UseMethodVariant((call & 0x10) != 0 ? cardimage::MethodVariant::kBaseline
-                                                 : cardimage::MethodVariant::kAvx2);
+  cardimage::UseMethodVariant((call & 0x10) != 0   ? cardimage::MethodVariant::kBaseline
+                              : (call & 0x20) != 0 ? cardimage::MethodVariant::kAvx2
+                                                   : cardimage::MethodVariant::kAvx512);
   const time_t startSecond = time(nullptr);
   int result;
   if (call & 1) {

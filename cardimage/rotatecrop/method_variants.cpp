@@ -26,50 +26,76 @@ VELMORA_DECLARE_METHODS
 }  // namespace avx2
 #endif
 #undef VELMORA_DECLARE_METHODS
+#if VELMORA_HAS_AVX512_VARIANT
+// Only the bilinear methods: their blends are lane selections (phases 0 and
+// 10, the band 222 .. 229, the fill colour) that AVX-512's mask registers
+// take at fewer instructions, 7 to 10 % of a call. The other methods came
+// out no faster for it (nearest a little slower), and keep AVX2.
+namespace avx512 {
+int RotateCropBilinear24(const BitmapImage&, BitmapImage&, double, const unsigned char*);
+int RotateCropBilinear8(const BitmapImage&, BitmapImage&, double, const unsigned char*);
+}  // namespace avx512
+#endif
 
 namespace {
 
-// The flags the AVX2 variant is compiled with: -mavx2 -mbmi -mbmi2. The
-// compiler's test includes the operating system's support for the AVX
-// registers.
-bool MachineRunsAvx2() {
+// The AVX2 variant is compiled with -mavx2 -mbmi -mbmi2, the AVX-512 one
+// with -mavx512f -mavx512bw -mavx512vl on top. The compiler's tests
+// include the operating system's support for the registers.
+bool MachineRuns(MethodVariant variant) {
+  switch (variant) {
+    case MethodVariant::kBaseline:
+      return true;
+    case MethodVariant::kAvx2:
 #if VELMORA_HAS_AVX2_VARIANT
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
 #else
-  return false;
+      return false;
 #endif
+    case MethodVariant::kAvx512:
+#if VELMORA_HAS_AVX512_VARIANT
+      return MachineRuns(MethodVariant::kAvx2) && __builtin_cpu_supports("avx512f") &&
+             __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+#else
+      return false;
+#endif
+  }
+  return false;
 }
 
-bool Avx2Available() {
-  static const bool available = MachineRunsAvx2();
-  return available;
+// The best variant this machine runs, found once.
+MethodVariant BestAvailable() {
+  static const MethodVariant best = MachineRuns(MethodVariant::kAvx512) ? MethodVariant::kAvx512
+                                    : MachineRuns(MethodVariant::kAvx2) ? MethodVariant::kAvx2
+                                                                        : MethodVariant::kBaseline;
+  return best;
 }
 
-// The variant asked for, as MethodVariant; the AVX2 one until asked
-// otherwise (it runs only where available).
-std::atomic<int> requested{static_cast<int>(MethodVariant::kAvx2)};
+// The variant asked for; the best one until asked otherwise.
+std::atomic<int> requested{static_cast<int>(MethodVariant::kAvx512)};
 
-bool RunAvx2() {
-  return requested.load(std::memory_order_relaxed) == static_cast<int>(MethodVariant::kAvx2) && Avx2Available();
+// The variant that runs: the one asked for, or the best one below it.
+MethodVariant Running() {
+  const int asked = requested.load(std::memory_order_relaxed);
+  const int best = static_cast<int>(BestAvailable());
+  return static_cast<MethodVariant>(asked < best ? asked : best);
 }
 
 }  // namespace
 
 bool MethodVariantAvailable(MethodVariant variant) {
-  return variant == MethodVariant::kBaseline || Avx2Available();
+  return static_cast<int>(variant) <= static_cast<int>(BestAvailable());
 }
 
 MethodVariant UseMethodVariant(MethodVariant variant) {
-  const MethodVariant before = RunAvx2() ? MethodVariant::kAvx2 : MethodVariant::kBaseline;
-  requested.store(static_cast<int>(variant), std::memory_order_relaxed);
-  return before;
+  return static_cast<MethodVariant>(requested.exchange(static_cast<int>(variant), std::memory_order_relaxed));
 }
 
 #if VELMORA_HAS_AVX2_VARIANT
 #define VELMORA_DISPATCH(method)                                                                               \
   int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
-    return RunAvx2() ? avx2::method(bordered, result, theta, fillColor)                                       \
-                     : baseline::method(bordered, result, theta, fillColor);                                  \
+    return Running() >= MethodVariant::kAvx2 ? avx2::method(bordered, result, theta, fillColor)               \
+                                             : baseline::method(bordered, result, theta, fillColor);          \
   }
 #else
 #define VELMORA_DISPATCH(method)                                                                               \
@@ -77,14 +103,26 @@ MethodVariant UseMethodVariant(MethodVariant variant) {
     return baseline::method(bordered, result, theta, fillColor);                                              \
   }
 #endif
+#if VELMORA_HAS_AVX512_VARIANT
+#define VELMORA_DISPATCH_AVX512(method)                                                                        \
+  int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
+    const MethodVariant running = Running();                                                                  \
+    if (running == MethodVariant::kAvx512) return avx512::method(bordered, result, theta, fillColor);         \
+    if (running == MethodVariant::kAvx2) return avx2::method(bordered, result, theta, fillColor);             \
+    return baseline::method(bordered, result, theta, fillColor);                                              \
+  }
+#else
+#define VELMORA_DISPATCH_AVX512(method) VELMORA_DISPATCH(method)
+#endif
 
 VELMORA_DISPATCH(RotateCropBicubic24)
 VELMORA_DISPATCH(RotateCropBicubic8)
-VELMORA_DISPATCH(RotateCropBilinear24)
-VELMORA_DISPATCH(RotateCropBilinear8)
+VELMORA_DISPATCH_AVX512(RotateCropBilinear24)
+VELMORA_DISPATCH_AVX512(RotateCropBilinear8)
 VELMORA_DISPATCH(RotateCropNearest24)
 VELMORA_DISPATCH(RotateCropNearest8)
 VELMORA_DISPATCH(RotateCrop1Bit)
 #undef VELMORA_DISPATCH
+#undef VELMORA_DISPATCH_AVX512
 
 }  // namespace cardimage

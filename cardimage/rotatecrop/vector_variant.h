@@ -1,20 +1,21 @@
 // How the rotate-and-crop methods are compiled for speed. Their loops are
 // written so that the compiler can vectorise them. On x86 (both targets)
-// the method sources are compiled twice: once for the baseline of the
-// target (SSE2) and once for the AVX2 generation of processors, and
-// method_variants.cpp runs the variant that the machine supports. Every
-// variant does the same integer and double operations, each rounded as
-// written (no contraction into fused multiply-add), so all produce the
-// same bytes. VELMORA_INLINE makes sure the frame and its samplers are
-// compiled into each method.
+// the method sources are compiled more than once: for the baseline of the
+// target (SSE2), for the AVX2 generation of processors, and the bilinear
+// methods for AVX-512 as well (the AVX2 forms, which the compiler then
+// builds with mask registers); method_variants.cpp runs the best variant
+// that the machine supports. Every variant does the same integer and
+// double operations, each rounded as written (no contraction into fused
+// multiply-add), so all produce the same bytes. VELMORA_INLINE makes sure
+// the frame and its samplers are compiled into each method.
 //
 // The build names the variant a source is compiled for
-// (VELMORA_LANE_VARIANT: baseline or avx2); every other source, the
-// tests' included, sees the baseline. The traversal's inline functions and
-// the types built on lane vectors live in a namespace of that name
+// (VELMORA_LANE_VARIANT: baseline, avx2 or avx512); every other source,
+// the tests' included, sees the baseline. The traversal's inline functions
+// and the types built on lane vectors live in a namespace of that name
 // (VELMORA_BEGIN_VARIANT ... VELMORA_END_VARIANT), inline in cardimage, so
-// that the two compilations of one inline function never meet as one
-// symbol at link time: the linker would keep either copy for both.
+// that two compilations of one inline function never meet as one symbol
+// at link time: the linker would keep either copy for both.
 #pragma once
 
 #ifndef VELMORA_LANE_VARIANT

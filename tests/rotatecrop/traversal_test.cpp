@@ -38,8 +38,9 @@ const MethodCase kMethods[] = {
 };
 
 // Every case runs with each compilation of the methods that this machine
-// runs: the baseline one always, the AVX2 one where it was built and the
-// processor has it.
+// runs: the baseline one always, the AVX2 and AVX-512 ones where they were
+// built and the processor has them (methods without an AVX-512
+// compilation run their AVX2 one there).
 class TraversalTest : public ::testing::TestWithParam<cardimage::MethodVariant> {
  protected:
   void SetUp() override {
@@ -56,9 +57,12 @@ class TraversalTest : public ::testing::TestWithParam<cardimage::MethodVariant> 
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, TraversalTest,
-                         ::testing::Values(cardimage::MethodVariant::kBaseline, cardimage::MethodVariant::kAvx2),
+                         ::testing::Values(cardimage::MethodVariant::kBaseline, cardimage::MethodVariant::kAvx2,
+                                           cardimage::MethodVariant::kAvx512),
                          [](const ::testing::TestParamInfo<cardimage::MethodVariant>& info) {
-                           return info.param == cardimage::MethodVariant::kAvx2 ? "Avx2" : "Baseline";
+                           return info.param == cardimage::MethodVariant::kAvx512 ? "Avx512"
+                                  : info.param == cardimage::MethodVariant::kAvx2 ? "Avx2"
+                                                                                  : "Baseline";
                          });
 
 void FillRandom(TestPicture& picture, std::mt19937& random) {
