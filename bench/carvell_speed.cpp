@@ -152,31 +152,42 @@ void RunOpenCv(benchmark::State& state, const synthscan::SyntheticScan* scan, in
 // Collects every run and prints Carvell's times as ratios to OpenCV's: the
 // fastest repetition of each, in CPU time for the single-thread figures
 // (steady on a busy machine) and in wall time for OpenCV's own threads.
+// Where only the aggregates are reported (--benchmark_report_aggregates_only),
+// the medians of the repetitions stand in.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
-      Keep(cpu_, run.run_name.str(), run.GetAdjustedCPUTime());
-      Keep(real_, run.run_name.str(), run.GetAdjustedRealTime());
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Iteration) {
+        Keep(cpu_, run.run_name.str(), run.GetAdjustedCPUTime());
+        Keep(real_, run.run_name.str(), run.GetAdjustedRealTime());
+      } else if (run.aggregate_name == "median") {
+        Keep(medianCpu_, run.run_name.str(), run.GetAdjustedCPUTime());
+        Keep(medianReal_, run.run_name.str(), run.GetAdjustedRealTime());
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    const bool medians = cpu_.empty();
+    const std::map<std::string, double>& cpu = medians ? medianCpu_ : cpu_;
+    const std::map<std::string, double>& real = medians ? medianReal_ : real_;
     printf("\nCarvell's time as a ratio to OpenCV's deskew-and-crop on the same picture\n");
-    printf("(fastest repetition; ms of CPU time, the last-but-one column OpenCV's wall time on its threads)\n");
+    printf("(%s; ms of CPU time, the last-but-one column OpenCV's wall time on its threads)\n",
+           medians ? "median of the repetitions" : "fastest repetition");
     printf("%-32s %9s %9s %9s %9s %9s\n", "method/picture", "Carvell", "/OpenCV 1", "/OpenCV n",
            "no file", "/OpenCV 1");
-    for (const auto& entry : cpu_) {
+    for (const auto& entry : cpu) {
       const std::string& name = entry.first;
       if (name.compare(0, 8, "Carvell/") != 0) continue;
       const std::string key = name.substr(8);
-      const double one = Find(cpu_, "OpenCV/" + key + "/threads:1");
-      const double many = Find(real_, "OpenCV/" + key + "/threads:default");
-      const double noFile = Find(cpu_, "CarvellNoFile/" + key);
+      const double one = Find(cpu, "OpenCV/" + key + "/threads:1");
+      const double many = Find(real, "OpenCV/" + key + "/threads:default");
+      const double noFile = Find(cpu, "CarvellNoFile/" + key);
       printf("%-32s %9.3f %9.2f %9.2f %9.3f %9.2f\n", key.c_str(), entry.second, Ratio(entry.second, one),
-             Ratio(Find(real_, name), many), noFile, Ratio(noFile, one));
+             Ratio(Find(real, name), many), noFile, Ratio(noFile, one));
     }
     printf("(ratio -1: no comparison for that picture)\n");
   }
@@ -194,6 +205,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   std::map<std::string, double> cpu_;
   std::map<std::string, double> real_;
+  std::map<std::string, double> medianCpu_;
+  std::map<std::string, double> medianReal_;
 };
 
 void RegisterAll() {
