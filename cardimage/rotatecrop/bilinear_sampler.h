@@ -429,8 +429,8 @@ struct BilinearSampler {
       const TwoBlockWords background = SplatWord(fill[0]);
       const TwoBlockWords value = Select(onCard, blend, background);
       const SixteenBytes bytes = NarrowLevels(value);
-      pointValues = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
-      partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+      pointValues = bytes;
+      partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
     } else {
       const TenthWeights across =
           MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseX, partners.phaseX));

@@ -34,12 +34,12 @@ VELMORA_INLINE void WriteBlockRun(const lanes::ColourRun& values, int j, int fir
   if (j >= first && j + lanes::kLanes <= count) {
     unsigned char* start = kStep > 0 ? row + kPixel * j : row - kPixel * (j + lanes::kLanes - 1);
     memcpy(start, &values.head, sizeof values.head);
-    memcpy(start + sizeof values.head, &values.tail, sizeof values.tail);
+    lanes::StoreEightBytes(start + sizeof values.head, values.tail);
     return;
   }
   unsigned char bytes[kPixel * lanes::kLanes];
   memcpy(bytes, &values.head, sizeof values.head);
-  memcpy(bytes + sizeof values.head, &values.tail, sizeof values.tail);
+  lanes::StoreEightBytes(bytes + sizeof values.head, values.tail);
   for (int lane = 0; lane < lanes::kLanes; ++lane) {
     const int step = j + lane;
     if (step >= first && step < count) {
@@ -53,10 +53,9 @@ template <int kStep>
 VELMORA_INLINE void WriteBlockRun(lanes::EightBytes values, int j, int first, int count, unsigned char* row) {
   if (j >= first && j + lanes::kLanes <= count) {
     if (kStep > 0) {
-      memcpy(row + j, &values, sizeof values);
+      lanes::StoreEightBytes(row + j, values);
     } else {
-      const lanes::EightBytes reversed = lanes::Reversed(values);
-      memcpy(row - j - (lanes::kLanes - 1), &reversed, sizeof reversed);
+      lanes::StoreEightBytes(row - j - (lanes::kLanes - 1), lanes::Reversed(values));
     }
     return;
   }
@@ -130,8 +129,8 @@ VELMORA_INLINE void TransposeBlocks(const lanes::EightBytes (&blocks)[lanes::kLa
   using namespace lanes;
   Shorts pairs[4];  // lane r: byte r of blocks 2q and 2q + 1
   for (int q = 0; q < 4; ++q) {
-    pairs[q] = (Shorts)__builtin_shufflevector(blocks[2 * q], blocks[2 * q + 1], 0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5,
-                                               13, 6, 14, 7, 15);
+    pairs[q] = (Shorts)__builtin_shufflevector(blocks[2 * q], blocks[2 * q + 1], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
+                                               5, 21, 6, 22, 7, 23);
   }
   // Lane r: byte r of four blocks, rows 0 .. 3 and 4 .. 7.
   const HalfInts low0123 = (HalfInts)__builtin_shufflevector(pairs[0], pairs[1], 0, 8, 1, 9, 2, 10, 3, 11);
@@ -144,8 +143,8 @@ VELMORA_INLINE void TransposeBlocks(const lanes::EightBytes (&blocks)[lanes::kLa
                                __builtin_shufflevector(high0123, high4567, 2, 6, 3, 7)};
   for (int q = 0; q < 4; ++q) {
     const SixteenBytes bytes = (SixteenBytes)twoRows[q];
-    rows[2 * q] = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7);
-    rows[2 * q + 1] = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15);
+    rows[2 * q] = bytes;
+    rows[2 * q + 1] = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
   }
 }
 
@@ -159,7 +158,7 @@ VELMORA_INLINE void WriteTransposed(const lanes::EightBytes (&blocks)[lanes::kLa
   TransposeBlocks(blocks, rows);
   for (int r = 0; r < lanes::kLanes; ++r) {
     const lanes::EightBytes row = kBackward ? lanes::Reversed(rows[r]) : rows[r];
-    memcpy(first + r * rowStep, &row, sizeof row);
+    lanes::StoreEightBytes(first + r * rowStep, row);
   }
 }
 

@@ -42,8 +42,13 @@ typedef int64_t HalfWide __attribute__((vector_size(kLanes / 2 * sizeof(int64_t)
 typedef int16_t Shorts __attribute__((vector_size(kLanes * sizeof(int16_t))));
 typedef int16_t TwoBlockShorts __attribute__((vector_size(2 * kLanes * sizeof(int16_t))));
 typedef uint16_t TwoBlockWords __attribute__((vector_size(2 * kLanes * sizeof(uint16_t))));
-typedef unsigned char EightBytes __attribute__((vector_size(kLanes)));
 typedef unsigned char SixteenBytes __attribute__((vector_size(2 * kLanes)));
+// Eight byte lanes, one a point, in the low half of a 16-byte vector (its
+// bytes 8 .. 15 carry nothing). An 8-byte vector type of its own would do,
+// but the i686 compiler turns its every operation into byte-wise integer
+// code, as it has no SSE form for it; stores and loads move the low eight
+// bytes alone (StoreEightBytes, LoadEightBytes).
+typedef SixteenBytes EightBytes;
 
 typedef unsigned char ThirtyTwoBytes __attribute__((vector_size(4 * kLanes)));
 
@@ -53,6 +58,22 @@ struct ColourRun {
   SixteenBytes head;  // bytes 0 .. 15
   EightBytes tail;    // bytes 16 .. 23
 };
+
+#if VELMORA_SSE2_LANES || defined(__AVX__)
+VELMORA_INLINE void StoreEightBytes(void* to, EightBytes value) {
+  _mm_storel_epi64(static_cast<__m128i*>(to), (__m128i)value);
+}
+VELMORA_INLINE EightBytes LoadEightBytes(const void* from) {
+  return (EightBytes)_mm_loadl_epi64(static_cast<const __m128i*>(from));
+}
+#else
+VELMORA_INLINE void StoreEightBytes(void* to, EightBytes value) { memcpy(to, &value, kLanes); }
+VELMORA_INLINE EightBytes LoadEightBytes(const void* from) {
+  EightBytes value = {};
+  memcpy(&value, from, kLanes);
+  return value;
+}
+#endif
 
 #if VELMORA_SSE2_LANES
 // The two halves of a 256-bit vector as SSE registers, and back.
@@ -279,7 +300,6 @@ VELMORA_INLINE TwoBlockWords Select(TwoBlockWords mask, TwoBlockWords a, TwoBloc
 VELMORA_INLINE SixteenBytes Select(SixteenBytes mask, SixteenBytes a, SixteenBytes b) {
   return VELMORA_SELECT(mask, a, b);
 }
-VELMORA_INLINE EightBytes Select(EightBytes mask, EightBytes a, EightBytes b) { return VELMORA_SELECT(mask, a, b); }
 
 #if VELMORA_SSE2_LANES
 // The eight 16-bit lanes of words in reverse order.
@@ -379,17 +399,14 @@ VELMORA_INLINE SixteenBytes ShuffleBytes(SixteenBytes table, SixteenBytes index)
 // The low bytes of the eight lanes, lane 0 first.
 VELMORA_INLINE EightBytes LowBytes(Shorts value) {
   const SixteenBytes bytes = (SixteenBytes)value;
-  return __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14);
+  return __builtin_shufflevector(bytes, bytes, 0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15);
 }
 
 // The eight lanes of a mask (all bits set or none) as bytes.
 VELMORA_INLINE EightBytes MaskBytes(Ints mask) {
 #if VELMORA_SSE2_LANES
   const __m128i words = _mm_packs_epi32(LowHalf(mask), HighHalf(mask));
-  const __m128i bytes = _mm_packs_epi16(words, words);
-  EightBytes low;
-  memcpy(&low, &bytes, sizeof low);
-  return low;
+  return (EightBytes)_mm_packs_epi16(words, words);
 #else
   return LowBytes(ToShorts(mask));
 #endif
@@ -425,13 +442,20 @@ VELMORA_INLINE void PackColourRuns(TwoBlockWords blueGreen, TwoBlockWords red, C
   forward.head = __builtin_shufflevector(heads, heads, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   backward.head = __builtin_shufflevector(heads, heads, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
                                           31);
-  forward.tail = __builtin_shufflevector(tails, tails, 0, 1, 2, 3, 4, 5, 6, 7);
-  backward.tail = __builtin_shufflevector(tails, tails, 16, 17, 18, 19, 20, 21, 22, 23);
+  forward.tail = __builtin_shufflevector(tails, tails, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  backward.tail =
+      __builtin_shufflevector(tails, tails, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
 }
 
 // The lanes in reverse order.
 VELMORA_INLINE EightBytes Reversed(EightBytes value) {
-  return __builtin_shufflevector(value, value, 7, 6, 5, 4, 3, 2, 1, 0);
+#if VELMORA_SSE2_LANES
+  // No byte shuffle: reversed as words.
+  const __m128i words = ReversedWords(_mm_unpacklo_epi8((__m128i)value, _mm_setzero_si128()));
+  return (EightBytes)_mm_packus_epi16(words, words);
+#else
+  return __builtin_shufflevector(value, value, 7, 6, 5, 4, 3, 2, 1, 0, 8, 9, 10, 11, 12, 13, 14, 15);
+#endif
 }
 
 // value clamped to 0 .. top.
@@ -477,12 +501,6 @@ VELMORA_INLINE int SequentialColumns(Ints x, int32_t xMin) {
   const Ints forward = {0, 1, 2, 3, 4, 5, 6, 7};
   const Ints backward = {7, 6, 5, 4, 3, 2, 1, 0};
   return AllSet(Equal(steps, forward)) ? 1 : AllSet(Equal(steps, backward)) ? -1 : 0;
-}
-
-// The eight low bytes of bytes in reverse order.
-VELMORA_INLINE __m128i ReversedEightBytes(__m128i bytes) {
-  const __m128i words = ReversedWords(_mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-  return _mm_packus_epi16(words, words);
 }
 #endif
 

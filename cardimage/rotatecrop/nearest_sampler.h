@@ -93,15 +93,11 @@ struct NearestSampler {
     if (order != 0) {
       const unsigned char* window =
           base + static_cast<size_t>(points.yMin + kBorderWidth) * stride + (points.xMin + kBorderWidth);
-      __m128i row0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window));
-      if (order < 0) row0 = ReversedEightBytes(row0);
-      EightBytes first;
-      memcpy(&first, &row0, sizeof first);
+      EightBytes first = (EightBytes)_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window));
+      if (order < 0) first = Reversed(first);
       if (!points.twoRows) return first;
-      __m128i row1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + stride));
-      if (order < 0) row1 = ReversedEightBytes(row1);
-      EightBytes second;
-      memcpy(&second, &row1, sizeof second);
+      EightBytes second = (EightBytes)_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + stride));
+      if (order < 0) second = Reversed(second);
       return Select(MaskBytes(Equal(points.y, SplatInt(points.yMin))), first, second);
     }
 #else
@@ -131,11 +127,11 @@ struct NearestSampler {
     // byte stores read back as one word would wait for each other).
     uint64_t read = 0;
     for (int lane = 0; lane < kLanes; ++lane) read |= static_cast<uint64_t>(base[offsets[lane]]) << (8 * lane);
-    memcpy(&values, &read, sizeof values);
+    values = LoadEightBytes(&read);
 #else
     unsigned char read[kLanes];
     for (int lane = 0; lane < kLanes; ++lane) read[lane] = base[offsets[lane]];
-    memcpy(&values, read, sizeof values);
+    values = LoadEightBytes(read);
 #endif
     const EightBytes onCard = MaskBytes(points.onCard);
     const EightBytes background = EightBytes{} + fill[0];
