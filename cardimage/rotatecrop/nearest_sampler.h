@@ -93,10 +93,10 @@ struct NearestSampler {
     if (order != 0) {
       const unsigned char* window =
           base + static_cast<size_t>(points.yMin + kBorderWidth) * stride + (points.xMin + kBorderWidth);
-      EightBytes first = (EightBytes)_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window));
+      EightBytes first = LoadEightBytes(window);
       if (order < 0) first = Reversed(first);
       if (!points.twoRows) return first;
-      EightBytes second = (EightBytes)_mm_loadl_epi64(reinterpret_cast<const __m128i*>(window + stride));
+      EightBytes second = LoadEightBytes(window + stride);
       if (order < 0) second = Reversed(second);
       return Select(MaskBytes(Equal(points.y, SplatInt(points.yMin))), first, second);
     }
