@@ -91,38 +91,37 @@ MethodVariant UseMethodVariant(MethodVariant variant) {
   return static_cast<MethodVariant>(requested.exchange(static_cast<int>(variant), std::memory_order_relaxed));
 }
 
+// Each method runs the compilation of the variant that runs; top is the
+// one that serves the AVX-512 level (avx2 for the methods that have no
+// AVX-512 compilation). Running() never gives a variant that was not built.
 #if VELMORA_HAS_AVX2_VARIANT
-#define VELMORA_DISPATCH(method)                                                                               \
+#define VELMORA_DISPATCH(method, top)                                                                          \
   int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
-    return Running() >= MethodVariant::kAvx2 ? avx2::method(bordered, result, theta, fillColor)               \
-                                             : baseline::method(bordered, result, theta, fillColor);          \
+    const MethodVariant running = Running();                                                                  \
+    if (running == MethodVariant::kAvx512) return top::method(bordered, result, theta, fillColor);            \
+    if (running == MethodVariant::kAvx2) return avx2::method(bordered, result, theta, fillColor);             \
+    return baseline::method(bordered, result, theta, fillColor);                                              \
   }
 #else
-#define VELMORA_DISPATCH(method)                                                                               \
+#define VELMORA_DISPATCH(method, top)                                                                          \
   int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
     return baseline::method(bordered, result, theta, fillColor);                                              \
   }
 #endif
 #if VELMORA_HAS_AVX512_VARIANT
-#define VELMORA_DISPATCH_AVX512(method)                                                                        \
-  int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
-    const MethodVariant running = Running();                                                                  \
-    if (running == MethodVariant::kAvx512) return avx512::method(bordered, result, theta, fillColor);         \
-    if (running == MethodVariant::kAvx2) return avx2::method(bordered, result, theta, fillColor);             \
-    return baseline::method(bordered, result, theta, fillColor);                                              \
-  }
+#define VELMORA_BILINEAR_TOP avx512
 #else
-#define VELMORA_DISPATCH_AVX512(method) VELMORA_DISPATCH(method)
+#define VELMORA_BILINEAR_TOP avx2
 #endif
 
-VELMORA_DISPATCH(RotateCropBicubic24)
-VELMORA_DISPATCH(RotateCropBicubic8)
-VELMORA_DISPATCH_AVX512(RotateCropBilinear24)
-VELMORA_DISPATCH_AVX512(RotateCropBilinear8)
-VELMORA_DISPATCH(RotateCropNearest24)
-VELMORA_DISPATCH(RotateCropNearest8)
-VELMORA_DISPATCH(RotateCrop1Bit)
+VELMORA_DISPATCH(RotateCropBicubic24, avx2)
+VELMORA_DISPATCH(RotateCropBicubic8, avx2)
+VELMORA_DISPATCH(RotateCropBilinear24, VELMORA_BILINEAR_TOP)
+VELMORA_DISPATCH(RotateCropBilinear8, VELMORA_BILINEAR_TOP)
+VELMORA_DISPATCH(RotateCropNearest24, avx2)
+VELMORA_DISPATCH(RotateCropNearest8, avx2)
+VELMORA_DISPATCH(RotateCrop1Bit, avx2)
 #undef VELMORA_DISPATCH
-#undef VELMORA_DISPATCH_AVX512
+#undef VELMORA_BILINEAR_TOP
 
 }  // namespace cardimage
