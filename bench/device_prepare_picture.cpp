@@ -10,7 +10,7 @@
 
 #include "Carvell.h"
 #include "Scalio.h"
-#include "card_sources.h"
+#include "cards/card_sources.h"
 #include "picture/prepare_picture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "Carvell.h"
 #include "Scalio.h"
 #include "VelmoraDll.h"
-#include "card_sources.h"
+#include "cards/card_sources.h"
 #include "platform/platform.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Fuzz target: Carvell and CarvellEx on arbitrary pictures.
 //
 // Two kinds of input, chosen by the first byte:
-//   card-shaped  a synthetic scan (tools/synthscan) whose size, depth, card
+//   card-shaped  a synthetic scan (synthscan/) whose size, depth, card
 //                size, turn, centre, levels, noise and print come from the
 //                input, then a few stripes of input bytes scribbled over
 //                it: pictures that get through the analysis, so the deep

@@ -3,7 +3,7 @@
 // the state code and condition flags the operator sets, can be unplugged
 // and plugged in again while it runs, and holds a scanned card (a
 // synthetic two-sided card unless told otherwise) whose pictures it
-// delivers, with switchable faults (core/card_commands.h).
+// delivers, with switchable faults (cards/card_commands.h).
 //
 //   velmora-unitsim [--device C] [--state N] [--flags N] [--unplugged] [card options]
 //   velmora-unitsim [--device C] --send "COMMAND"
@@ -20,11 +20,11 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include "core/card_commands.h"
-#include "core/card_reader.h"
-#include "core/control_commands.h"
-#include "core/simulated_unit.h"
-#include "core/unit_server.h"
+#include "cards/card_commands.h"
+#include "cards/card_reader.h"
+#include "protocol/control_commands.h"
+#include "protocol/simulated_unit.h"
+#include "protocol/unit_server.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "scan_source.h"
+#include "cards/scan_source.h"
 
 namespace unitsim_test {
 

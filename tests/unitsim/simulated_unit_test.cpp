@@ -3,10 +3,10 @@
 // the scan source, and unplugging.
 #include <gtest/gtest.h>
 
-#include "control_commands.h"
+#include "protocol/control_commands.h"
 #include "recording_scan_source.h"
-#include "simulated_unit.h"
-#include "status_reply.h"
+#include "protocol/simulated_unit.h"
+#include "protocol/status_reply.h"
 
 namespace unitsim_test {
 namespace {

@@ -18,8 +18,8 @@
 #include "platform/stillimage_wire.h"
 #include "platform/thread.h"
 #include "recording_scan_source.h"
-#include "simulated_unit.h"
-#include "unit_server.h"
+#include "protocol/simulated_unit.h"
+#include "protocol/unit_server.h"
 
 namespace unitsim_test {
 namespace {

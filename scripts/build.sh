@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds both targets: build/native (Linux) and build/win32 (32-bit Windows,
+# cross-compiled). Deliverables land in build/<target>/bin.
+#   scripts/build.sh [native|win32|all]   (default: all)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:-all}
+jobs=$(nproc)
+
+configure() {  # configure DIR [cmake args...]
+  local dir=$1; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+  fi
+}
+
+if [ "$target" = native ] || [ "$target" = all ]; then
+  configure build/native -DVELMORA_WIN32_BIN="$PWD/build/win32/bin"
+  cmake --build build/native -j "$jobs"
+fi
+if [ "$target" = win32 ] || [ "$target" = all ]; then
+  configure build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake -DVELMORA_BUILD_BENCH=OFF
+  cmake --build build/win32 -j "$jobs"
+fi

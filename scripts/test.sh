@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Sets up a machine, builds both targets and runs every test: the native
+# tests, the Windows tests under Wine, the native tests again under the
+# sanitizers, and a bounded run of every fuzz target. Exits non-zero on
+# any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh all
+
+jobs=$(nproc)
+status=0
+ctest --test-dir build/native --output-on-failure -j "$jobs" || status=1
+
+# One Wine prefix for the Windows tests, made before they run in parallel.
+export WINEPREFIX="$PWD/build/win32/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w || true
+fi
+ctest --test-dir build/win32 --output-on-failure -j "$jobs" || status=1
+wineserver -k >/dev/null 2>&1 || true
+
+bash scripts/sanitize.sh all || status=1
+bash fuzz/run.sh --time "${VELMORA_FUZZ_SECONDS:-60}" || status=1
+exit $status

@@ -1,0 +1,22 @@
+# cmake -DNM=nm -DLIBRARY=lib.so -DDEF_FILE=lib.def -P check_exports.cmake
+# Fails unless the library's defined dynamic symbols are exactly the
+# functions listed under EXPORTS in the .def file.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/VelmoraDefExports.cmake)
+velmora_def_exports(${DEF_FILE} expected)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" listing "${listing}")
+set(exported "")
+foreach(line IN LISTS listing)
+  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
+    list(APPEND exported ${CMAKE_MATCH_1})
+  endif()
+endforeach()
+list(SORT expected)
+list(SORT exported)
+if(NOT expected STREQUAL exported)
+  message(FATAL_ERROR "${LIBRARY} exports [${exported}], expected [${expected}]")
+endif()
+message(STATUS "${LIBRARY}: ${exported}")
