@@ -26,7 +26,8 @@
 
 namespace {
 
-typedef int (*CarvellFunction)(unsigned char* pixels, int* width, int* height, int bitCount, int mode, int threshold);
+typedef int (*CarvellFunction)(unsigned char* pixels, int* width, int* height, int bitCount, int mode,
+                               int threshold);
 
 void RunBuilds(benchmark::State& state, const std::vector<CarvellFunction>* builds,
                const synthscan::SyntheticScan* scan, int mode) {
@@ -42,7 +43,8 @@ void RunBuilds(benchmark::State& state, const std::vector<CarvellFunction>* buil
       int width = scan->width, height = scan->height;
       const auto start = std::chrono::steady_clock::now();
       const int done = (*builds)[b](buffer.data(), &width, &height, scan->bitCount, mode, bench::kThreshold);
-      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       if (done != 1) {
         state.SkipWithError(("Carvell found no card in build " + std::to_string(b)).c_str());
         return;
@@ -90,7 +92,8 @@ int main(int argc, char** argv) {
         const std::string picture = bench::PictureName(c, bitCount, angle);
         for (const bench::Method& m : bench::kMethods) {
           if (bitCount == 1 && m.mode != 2) continue;  // one method for 1 bit
-          benchmark::RegisterBenchmark((m.name + ("/" + picture)).c_str(), RunBuilds, &builds, &scans.back(), m.mode)
+          benchmark::RegisterBenchmark((m.name + ("/" + picture)).c_str(), RunBuilds, &builds, &scans.back(),
+                                       m.mode)
               ->UseManualTime()
               ->Unit(benchmark::kMillisecond);
         }

@@ -84,8 +84,8 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 namespace {
 
 using bench::kAngles;
-using bench::kScans;
 using bench::kMethods;
+using bench::kScans;
 using bench::kThreshold;
 using bench::ScanCase;
 

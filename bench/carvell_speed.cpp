@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "Carvell.h"
+#include "carvell_scan_cases.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
-#include "carvell_scan_cases.h"
 #include "synthetic_scan.h"
 
 #ifdef VELMORA_BENCH_OPENCV
@@ -54,11 +54,13 @@ int OpenCvInterpolation(int mode) {
 // Scans are made once and shared by the benchmarks of one picture.
 const synthscan::SyntheticScan& Scan(const ScanCase& c, int bitCount, double angle) {
   static std::map<std::string, synthscan::SyntheticScan> scans;
-  const std::string key = std::to_string(c.width) + "/" + std::to_string(bitCount) + "/" + std::to_string(angle);
+  const std::string key =
+      std::to_string(c.width) + "/" + std::to_string(bitCount) + "/" + std::to_string(angle);
   auto found = scans.find(key);
   if (found == scans.end()) {
-    found = scans.emplace(key, synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(
-                                   c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)))
+    found = scans
+                .emplace(key, synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(
+                                  c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)))
                 .first;
   }
   return found->second;
@@ -103,7 +105,8 @@ void RunMemcpy(benchmark::State& state, const synthscan::SyntheticScan* scan) {
 
 #ifdef VELMORA_BENCH_OPENCV
 // The deskew-and-crop pipeline a user would write with OpenCV.
-void OpenCvDeskewCrop(const cv::Mat& source, int interpolation, cv::Mat& grey, cv::Mat& binary, cv::Mat& result) {
+void OpenCvDeskewCrop(const cv::Mat& source, int interpolation, cv::Mat& grey, cv::Mat& binary,
+                      cv::Mat& result) {
   const cv::Mat* level = &source;
   if (source.channels() == 3) {
     cv::cvtColor(source, grey, cv::COLOR_BGR2GRAY);
@@ -135,7 +138,8 @@ void OpenCvDeskewCrop(const cv::Mat& source, int interpolation, cv::Mat& grey, c
                  cv::BORDER_CONSTANT, cv::Scalar::all(0));
 }
 
-void RunOpenCv(benchmark::State& state, const synthscan::SyntheticScan* scan, int interpolation, int threads) {
+void RunOpenCv(benchmark::State& state, const synthscan::SyntheticScan* scan, int interpolation,
+               int threads) {
   const int previousThreads = cv::getNumThreads();
   cv::setNumThreads(threads);
   const cv::Mat source(scan->height, scan->width, scan->bitCount == 24 ? CV_8UC3 : CV_8UC1,
@@ -177,8 +181,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     printf("\nCarvell's time as a ratio to OpenCV's deskew-and-crop on the same picture\n");
     printf("(%s; ms of CPU time, the last-but-one column OpenCV's wall time on its threads)\n",
            medians ? "median of the repetitions" : "fastest repetition");
-    printf("%-32s %9s %9s %9s %9s %9s\n", "method/picture", "Carvell", "/OpenCV 1", "/OpenCV n",
-           "no file", "/OpenCV 1");
+    printf("%-32s %9s %9s %9s %9s %9s\n", "method/picture", "Carvell", "/OpenCV 1", "/OpenCV n", "no file",
+           "/OpenCV 1");
     for (const auto& entry : cpu) {
       const std::string& name = entry.first;
       if (name.compare(0, 8, "Carvell/") != 0) continue;
@@ -215,7 +219,8 @@ void RegisterAll() {
       for (int bitCount : {8, 24, 1}) {
         const synthscan::SyntheticScan* scan = &Scan(c, bitCount, angle);
         const std::string picture = PictureName(c, bitCount, angle);
-        benchmark::RegisterBenchmark(("Memcpy/" + picture).c_str(), RunMemcpy, scan)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Memcpy/" + picture).c_str(), RunMemcpy, scan)
+            ->Unit(benchmark::kMillisecond);
         for (const auto& m : kMethods) {
           if (bitCount == 1 && m.mode != 2) continue;  // one method for 1 bit
           const std::string key = std::string(m.name) + "/" + picture;
@@ -225,7 +230,8 @@ void RegisterAll() {
               ->Unit(benchmark::kMillisecond);
 #ifdef VELMORA_BENCH_OPENCV
           if (bitCount == 1) continue;
-          benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:1").c_str(), RunOpenCv, scan, OpenCvInterpolation(m.mode), 1)
+          benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:1").c_str(), RunOpenCv, scan,
+                                       OpenCvInterpolation(m.mode), 1)
               ->Unit(benchmark::kMillisecond);
           benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:default").c_str(), RunOpenCv, scan,
                                        OpenCvInterpolation(m.mode), -1)

@@ -69,9 +69,12 @@ bool Read(platform::FileHandle file, void* buffer, std::uint32_t count, std::uin
   }
   const unitsim::GreyPicture& side = u.sides[u.lastRequest == 0 ? 0 : 1];
   if (read == 0) {
-    const std::uint8_t reply[6] = {static_cast<std::uint8_t>(side.width), static_cast<std::uint8_t>(side.width >> 8),
+    const std::uint8_t reply[6] = {static_cast<std::uint8_t>(side.width),
+                                   static_cast<std::uint8_t>(side.width >> 8),
                                    static_cast<std::uint8_t>(side.height),
-                                   static_cast<std::uint8_t>(side.height >> 8), 0, 0};
+                                   static_cast<std::uint8_t>(side.height >> 8),
+                                   0,
+                                   0};
     Deliver(buffer, count, reply, sizeof reply, done);
   } else {
     Deliver(buffer, count, side.pixels.data(), side.pixels.size(), done);
@@ -90,7 +93,8 @@ bool Write(platform::FileHandle file, const void* data, std::uint32_t count, std
 bool Close(platform::FileHandle) { return true; }
 platform::LibraryHandle Load(const char* name) {
   const std::string n = name;
-  return n == "Scalio.dll" || n == "Carvell.dll" ? reinterpret_cast<platform::LibraryHandle>(n.size()) : nullptr;
+  return n == "Scalio.dll" || n == "Carvell.dll" ? reinterpret_cast<platform::LibraryHandle>(n.size())
+                                                 : nullptr;
 }
 void* FindSymbol(platform::LibraryHandle, const char* symbol) {
   const std::string s = symbol;
@@ -104,8 +108,8 @@ void Pause(std::uint32_t milliseconds) { instantUnit.pausedMilliseconds += milli
 std::uint64_t Now() { return instantUnit.pausedMilliseconds; }
 bool Delete(const char* path) { return std::remove(path) == 0; }
 
-const platform::PlatformBackend kInstantBackend = {Open, Read, Write, Close, Load, FindSymbol,
-                                                   Free, Pause, Now,   Delete};
+const platform::PlatformBackend kInstantBackend = {Open,       Read, Write, Close, Load,
+                                                   FindSymbol, Free, Pause, Now,   Delete};
 
 // Scalio and Carvell that do nothing: the picture stays as the unit sent it.
 int VELMORA_CALL KeepScale(BitmapImage*, BitmapImage*, int) { return 1; }

@@ -43,13 +43,15 @@
 
 // The real stage and its counting wrapper (see the link options of this
 // target): every call of RotateCropPicture from the pipeline comes here.
-extern "C" int __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(
-    const BitmapImage& source, BitmapImage& result, double angle, int mode, const unsigned char* fill);
+extern "C" int __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(const BitmapImage& source,
+                                                                                BitmapImage& result,
+                                                                                double angle, int mode,
+                                                                                const unsigned char* fill);
 
 namespace {
 
-constexpr int64_t kDeviceSlackBytes = 16;          // the device library's buffers hold imageSize + 16
-constexpr int64_t kMaxRawBytes = int64_t{1} << 21; // larger raw pictures are skipped
+constexpr int64_t kDeviceSlackBytes = 16;           // the device library's buffers hold imageSize + 16
+constexpr int64_t kMaxRawBytes = int64_t{1} << 21;  // larger raw pictures are skipped
 // The row table has an entry a row whatever the width: 0 x 300 million
 // pictures (no pixels) would take gigabytes of table. Skipped as well.
 constexpr int kMaxRawRows = 1 << 20;
@@ -164,8 +166,10 @@ bool FileExists(const char* name) {
 
 }  // namespace
 
-extern "C" int __wrap__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(
-    const BitmapImage& source, BitmapImage& result, double angle, int mode, const unsigned char* fill) {
+extern "C" int __wrap__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(const BitmapImage& source,
+                                                                                BitmapImage& result,
+                                                                                double angle, int mode,
+                                                                                const unsigned char* fill) {
   reachedThisRun = true;
   return __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(source, result, angle, mode, fill);
 }

@@ -84,16 +84,22 @@ struct HostileUnit {
   // that delivered bytes; any other value the whole answer.
   ReadReply Shaped(uint8_t shape, std::vector<uint8_t> bytes, uint32_t count) {
     switch (shape & 0x0F) {
-      case 3: unit.SetUnplugged(true); return ReadReply::Bytes(std::move(bytes));
-      case 4: return ReadReply::Empty();
-      case 5: return ReadReply::Failure();
+      case 3:
+        unit.SetUnplugged(true);
+        return ReadReply::Bytes(std::move(bytes));
+      case 4:
+        return ReadReply::Empty();
+      case 5:
+        return ReadReply::Failure();
       case 6: {
         const size_t whole = count < bytes.size() ? count : bytes.size();
         bytes.resize(whole > 0 ? in.TakeU16() % whole : 0);
         return ReadReply::Bytes(std::move(bytes));
       }
-      case 7: return ReadReply::FailureAfter(std::move(bytes));
-      default: return ReadReply::Bytes(std::move(bytes));
+      case 7:
+        return ReadReply::FailureAfter(std::move(bytes));
+      default:
+        return ReadReply::Bytes(std::move(bytes));
     }
   }
 
@@ -182,7 +188,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzInput in(data, size);
   const uint8_t thresholdByte = in.TakeU8();
-  const int threshold = thresholdByte < 250 ? (thresholdByte + 80) % 256 : static_cast<int8_t>(in.TakeU8()) * 2;
+  const int threshold =
+      thresholdByte < 250 ? (thresholdByte + 80) % 256 : static_cast<int8_t>(in.TakeU8()) * 2;
   const uint8_t writeFaults = in.TakeU8();  // bit k: the k-th command write falls short or fails
 
   ScriptedUnit unit;
@@ -191,13 +198,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   unit.AddFakeLibrary("Scalio.dll", {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}});
   unit.AddFakeLibrary("Carvell.dll", {{"Carvell", reinterpret_cast<void*>(&Carvell)},
                                       {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)}});
-  unit.SetReadHandler(ScriptedUnit::PipeName('0', '2'), [&](uint32_t count) { return hostile.Status(count); });
+  unit.SetReadHandler(ScriptedUnit::PipeName('0', '2'),
+                      [&](uint32_t count) { return hostile.Status(count); });
   unit.SetReadHandler(ScriptedUnit::PipeName('0', '3'), [&](uint32_t count) { return hostile.Data(count); });
   for (int k = 0; k < 3; ++k) {
     const bool fault = (writeFaults >> k) & 1;
     const bool fails = (writeFaults >> (k + 4)) & 1;
-    unit.QueueWrite(ScriptedUnit::DeviceName('0'),
-                    !fault ? WriteReply::All() : fails ? WriteReply::Failure() : WriteReply::Short(k));
+    unit.QueueWrite(ScriptedUnit::DeviceName('0'), !fault  ? WriteReply::All()
+                                                   : fails ? WriteReply::Failure()
+                                                           : WriteReply::Short(k));
   }
   if (OpenUSBPort() != 1) abort();
 

@@ -47,8 +47,7 @@ void FixChunkChecksums(std::vector<uint8_t>& bytes) {
   while (at + 12 <= bytes.size()) {
     const uint64_t length = GetBigEndian32(&bytes[at]);
     if (length > bytes.size() - at - 12) break;
-    const uint32_t crc = static_cast<uint32_t>(
-        crc32(0, &bytes[at + 4], static_cast<uInt>(length + 4)));
+    const uint32_t crc = static_cast<uint32_t>(crc32(0, &bytes[at + 4], static_cast<uInt>(length + 4)));
     PutBigEndian32(&bytes[at + 8 + length], crc);
     at += 12 + length;
   }

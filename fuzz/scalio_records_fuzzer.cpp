@@ -32,8 +32,8 @@ constexpr std::int64_t kMaxBufferBytes = std::int64_t{1} << 19;  // per record; 
 // wide, flat source stretched tall (33089 x 1 to 1 x 75520) takes seconds.
 // Such pairs are skipped; the device library never asks for them.
 constexpr std::int64_t kMaxRowSums = std::int64_t{1} << 24;
-constexpr std::uint32_t kSmallSide = 200;                        // pixels, most records
-constexpr std::uint32_t kLargeSide = 1024;                       // pixels, records marked large
+constexpr std::uint32_t kSmallSide = 200;   // pixels, most records
+constexpr std::uint32_t kLargeSide = 1024;  // pixels, records marked large
 
 struct FuzzRecord {
   BitmapImage record{};

@@ -18,10 +18,10 @@
 
 #include "VelmoraCall.h"
 
-VELMORA_API int VELMORA_CALL Carvell(unsigned char* pixels, int* pWidth, int* pHeight,
-                                     int bitCount, int mode, int threshold);
-VELMORA_API int VELMORA_CALL CarvellEx(unsigned char* pixels, int* pWidth, int* pHeight,
-                                       int bitCount, int mode);
+VELMORA_API int VELMORA_CALL Carvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode,
+                                     int threshold);
+VELMORA_API int VELMORA_CALL CarvellEx(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount,
+                                       int mode);
 
 typedef int(VELMORA_CALL* CarvellFunction)(unsigned char*, int*, int*, int, int, int);
 typedef int(VELMORA_CALL* CarvellExFunction)(unsigned char*, int*, int*, int, int);

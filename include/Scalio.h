@@ -16,8 +16,7 @@
 #include "BitmapImage.h"
 #include "VelmoraCall.h"
 
-VELMORA_API int VELMORA_CALL ScalioFileMode(BitmapImage* source, BitmapImage* destination,
-                                            int mode);
+VELMORA_API int VELMORA_CALL ScalioFileMode(BitmapImage* source, BitmapImage* destination, int mode);
 
 typedef int(VELMORA_CALL* ScalioFileModeFunction)(BitmapImage*, BitmapImage*, int);
 

@@ -20,8 +20,8 @@
 #include "VelmoraCall.h"
 
 typedef struct DeviceStatus {
-  int32_t state;          /* 0 idle, 32 scanning, 128 feeding, 240 error, ... */
-  int32_t headRaised;     /* each flag 0 or 1 */
+  int32_t state;      /* 0 idle, 32 scanning, 128 feeding, 240 error, ... */
+  int32_t headRaised; /* each flag 0 or 1 */
   int32_t coverRaised;
   int32_t checksumError;
   int32_t headOverheated;
@@ -33,8 +33,7 @@ typedef struct DeviceStatus {
 VELMORA_API int VELMORA_CALL OpenUSBPort(void);
 VELMORA_API int VELMORA_CALL CloseUSBPort(void);
 VELMORA_API int VELMORA_CALL QueryStatus(DeviceStatus* status);
-VELMORA_API int VELMORA_CALL ReadPictureDataToBmp(const char* fileName, int* pictureMode,
-                                                  int threshold);
+VELMORA_API int VELMORA_CALL ReadPictureDataToBmp(const char* fileName, int* pictureMode, int threshold);
 
 typedef int(VELMORA_CALL* OpenUSBPortFunction)(void);
 typedef int(VELMORA_CALL* CloseUSBPortFunction)(void);

@@ -22,8 +22,7 @@ AxisCoverage CoverAxis(std::uint32_t sourceSize, std::uint32_t destinationSize) 
   return AxisCoverage{destinationSize / g, sourceSize / g};
 }
 
-void SourceSpan(const AxisCoverage& axis, std::uint32_t j, std::uint32_t* first,
-                std::uint32_t* count) {
+void SourceSpan(const AxisCoverage& axis, std::uint32_t j, std::uint32_t* first, std::uint32_t* count) {
   const std::uint64_t begin = std::uint64_t{j} * axis.destinationUnits;
   const std::uint64_t end = begin + axis.destinationUnits;
   const std::uint64_t firstSource = begin / axis.sourceUnits;
@@ -33,10 +32,10 @@ void SourceSpan(const AxisCoverage& axis, std::uint32_t j, std::uint32_t* first,
 }
 
 std::uint32_t CoverageWeight(const AxisCoverage& axis, std::uint32_t j, std::uint32_t i) {
-  const std::uint64_t begin = std::max(std::uint64_t{j} * axis.destinationUnits,
-                                       std::uint64_t{i} * axis.sourceUnits);
-  const std::uint64_t end = std::min((std::uint64_t{j} + 1) * axis.destinationUnits,
-                                     (std::uint64_t{i} + 1) * axis.sourceUnits);
+  const std::uint64_t begin =
+      std::max(std::uint64_t{j} * axis.destinationUnits, std::uint64_t{i} * axis.sourceUnits);
+  const std::uint64_t end =
+      std::min((std::uint64_t{j} + 1) * axis.destinationUnits, (std::uint64_t{i} + 1) * axis.sourceUnits);
   return end > begin ? static_cast<std::uint32_t>(end - begin) : 0;
 }
 

@@ -24,8 +24,7 @@ struct AxisCoverage {
 AxisCoverage CoverAxis(std::uint32_t sourceSize, std::uint32_t destinationSize);
 
 // The source pixels under destination pixel j: first and count.
-void SourceSpan(const AxisCoverage& axis, std::uint32_t j, std::uint32_t* first,
-                std::uint32_t* count);
+void SourceSpan(const AxisCoverage& axis, std::uint32_t j, std::uint32_t* first, std::uint32_t* count);
 
 // The length of source pixel i that lies under destination pixel j (0 when
 // they do not overlap).

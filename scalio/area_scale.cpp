@@ -28,8 +28,7 @@ struct HorizontalSpans {
   std::vector<std::uint32_t> weights;
 };
 
-void BuildHorizontalSpans(const AxisCoverage& axis, std::uint32_t destinationWidth,
-                          HorizontalSpans* spans) {
+void BuildHorizontalSpans(const AxisCoverage& axis, std::uint32_t destinationWidth, HorizontalSpans* spans) {
   spans->first.resize(destinationWidth);
   spans->count.resize(destinationWidth);
   spans->weightOffset.resize(destinationWidth);
@@ -50,8 +49,7 @@ struct RoundedDivider {
   std::uint64_t half;
   double inverse;
 
-  explicit RoundedDivider(std::uint64_t d)
-      : divisor(d), half(d / 2), inverse(1.0 / static_cast<double>(d)) {}
+  explicit RoundedDivider(std::uint64_t d) : divisor(d), half(d / 2), inverse(1.0 / static_cast<double>(d)) {}
 
   unsigned char operator()(std::uint64_t total) const {
     const std::uint64_t x = total + half;
@@ -68,9 +66,8 @@ struct RoundedDivider {
 // Sum holds a column sum and a pixel total: 32 bits when the largest
 // total (all weights times 255) fits, else 64.
 template <typename Sum, int kChannels>
-void ScaleRows(const PictureLayout& source, const PictureLayout& destination,
-               const AxisCoverage& vertical, const HorizontalSpans& spans,
-               const RoundedDivider& divide, Sum* columnSums) {
+void ScaleRows(const PictureLayout& source, const PictureLayout& destination, const AxisCoverage& vertical,
+               const HorizontalSpans& spans, const RoundedDivider& divide, Sum* columnSums) {
   for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(destination.height); ++y) {
     std::uint32_t firstRow = 0;
     std::uint32_t rowCount = 0;
@@ -102,8 +99,8 @@ void ScaleRows(const PictureLayout& source, const PictureLayout& destination,
 
 template <typename Sum>
 void ScaleWithSums(const PictureLayout& source, const PictureLayout& destination,
-                   const AxisCoverage& vertical, const HorizontalSpans& spans,
-                   const RoundedDivider& divide, std::vector<Sum>* columnSums) {
+                   const AxisCoverage& vertical, const HorizontalSpans& spans, const RoundedDivider& divide,
+                   std::vector<Sum>* columnSums) {
   columnSums->resize(source.rowBytes);
   if (source.channels == 1) {
     ScaleRows<Sum, 1>(source, destination, vertical, spans, divide, columnSums->data());

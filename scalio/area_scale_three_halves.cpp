@@ -36,8 +36,8 @@ void HalveThirds(const std::uint16_t* sums, unsigned char* out, int destinationW
 }
 
 template <int kChannels>
-void ScaleThreeHalves(const PictureLayout& source, const PictureLayout& destination,
-                      std::uint16_t* top, std::uint16_t* bottom) {
+void ScaleThreeHalves(const PictureLayout& source, const PictureLayout& destination, std::uint16_t* top,
+                      std::uint16_t* bottom) {
   const int rowGroups = destination.height / 2;
   const std::size_t rowBytes = source.rowBytes;
   for (int r = 0; r < rowGroups; ++r) {

@@ -15,12 +15,12 @@
 namespace scalio {
 
 struct PictureLayout {
-  int width;                  // pixels a row
-  int height;                 // rows
-  int channels;               // bytes a pixel: 1 (grey) or 3 (blue, green, red)
-  std::size_t rowBytes;       // width x channels: the bytes of a row that hold pixels
-  std::size_t stride;         // bytes from one row to the next
-  unsigned char* pixels;      // row 0
+  int width;              // pixels a row
+  int height;             // rows
+  int channels;           // bytes a pixel: 1 (grey) or 3 (blue, green, red)
+  std::size_t rowBytes;   // width x channels: the bytes of a row that hold pixels
+  std::size_t stride;     // bytes from one row to the next
+  unsigned char* pixels;  // row 0
 };
 
 // Fills layout and returns true when picture is a valid 8- or 24-bit

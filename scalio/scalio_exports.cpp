@@ -16,8 +16,7 @@ constexpr int kModeAreaAverage = 1;
 
 }  // namespace
 
-VELMORA_API int VELMORA_CALL ScalioFileMode(BitmapImage* source, BitmapImage* destination,
-                                            int mode) {
+VELMORA_API int VELMORA_CALL ScalioFileMode(BitmapImage* source, BitmapImage* destination, int mode) {
   if (mode != kModeAreaAverage) return 0;
   scalio::PictureLayout from;
   scalio::PictureLayout to;

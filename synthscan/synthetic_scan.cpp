@@ -127,15 +127,19 @@ void SineCosineDegrees(double degrees, double* sine, double* cosine) {
 int ScanStride(int width, int bitCount) {
   if (width < 0) return 0;
   switch (bitCount) {
-    case 24: return (3 * width + 3) & ~3;
-    case 8: return (width + 3) & ~3;
-    case 1: return (width + 31) / 32 * 4;
-    default: return 0;
+    case 24:
+      return (3 * width + 3) & ~3;
+    case 8:
+      return (width + 3) & ~3;
+    case 1:
+      return (width + 31) / 32 * 4;
+    default:
+      return 0;
   }
 }
 
-SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth,
-                                   double cardHeight, double angleDegrees, uint32_t seed) {
+SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth, double cardHeight,
+                                   double angleDegrees, uint32_t seed) {
   SyntheticScanSpec recipe;
   recipe.width = width;
   recipe.height = height;
@@ -198,8 +202,7 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& recipe) {
       double cover = BoxCoverage(p, q, outlineHalfW, outlineHalfH);
       if (cover > 0.0) {
         double texture = (TriangleWave(p / 41.0) + TriangleWave(q / 29.0)) / 2.0;
-        double surface =
-            recipe.cardLevel + recipe.cardTexture * texture + NoiseValue(r >> 16, 3);
+        double surface = recipe.cardLevel + recipe.cardTexture * texture + NoiseValue(r >> 16, 3);
         if (recipe.withPrint) {
           double ink = PrintCoverage(p, q, recipe.cardWidth, recipe.cardHeight);
           surface = surface * (1.0 - ink) + recipe.printLevel * ink;

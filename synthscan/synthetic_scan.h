@@ -28,12 +28,12 @@
 namespace synthscan {
 
 struct SyntheticScanSpec {
-  int width = 1300;   // pixels
-  int height = 900;   // rows
-  int bitCount = 8;   // 8 (grey), 24 (blue, green, red) or 1 (set = bright)
-  double cardWidth = 1100.0;   // pixels, the card's side along x when upright
-  double cardHeight = 700.0;   // pixels, the side along y when upright
-                               // (between outermost pixel centres)
+  int width = 1300;           // pixels
+  int height = 900;           // rows
+  int bitCount = 8;           // 8 (grey), 24 (blue, green, red) or 1 (set = bright)
+  double cardWidth = 1100.0;  // pixels, the card's side along x when upright
+  double cardHeight = 700.0;  // pixels, the side along y when upright
+                              // (between outermost pixel centres)
   // The card's turn in degrees. A positive angle moves the card's bottom
   // edge to the right of its top edge (left edge leaning like "\" in
   // buffer coordinates): the turn that the analysis reports as a skew of
@@ -74,8 +74,8 @@ struct SyntheticScan {
   int width = 0;
   int height = 0;
   int bitCount = 0;
-  int stride = 0;  // bytes a row, a multiple of 4 (BMP row size)
-  std::vector<uint8_t> pixels;  // stride * height bytes, row 0 first
+  int stride = 0;                        // bytes a row, a multiple of 4 (BMP row size)
+  std::vector<uint8_t> pixels;           // stride * height bytes, row 0 first
   std::vector<unsigned char*> rowTable;  // filled by ImageOf
   ScanTruth truth{};
 };
@@ -91,8 +91,8 @@ SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& recipe);
 
 // A SyntheticScanSpec for a card of the given size centred in a picture
 // of the given size, turned by angleDegrees.
-SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth,
-                                   double cardHeight, double angleDegrees, uint32_t seed = 1);
+SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth, double cardHeight,
+                                   double angleDegrees, uint32_t seed = 1);
 
 // A BitmapImage over the scan's pixels, with its row table (kept in
 // scan.rowTable, so valid while scan lives and is not changed).

@@ -68,7 +68,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->send = true;
       options->sendCommand = argv[++i];
     } else {
-      const int valuesTaken = unitsim::ParseCardOption(option, hasValue ? argv[i + 1] : nullptr, &options->card);
+      const int valuesTaken =
+          unitsim::ParseCardOption(option, hasValue ? argv[i + 1] : nullptr, &options->card);
       if (valuesTaken < 0) return false;
       i += valuesTaken;
     }

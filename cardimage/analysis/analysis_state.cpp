@@ -11,9 +11,8 @@ namespace {
 void FreeEdgeLists(AnalysisState& s) {
   PointList* points[] = {&s.leftPoints, &s.rightPoints, &s.topPoints, &s.bottomPoints};
   for (PointList* list : points) FreePointList(*list);
-  SegmentList* segments[] = {&s.leftSegments,  &s.rightSegments,   &s.topSegments,
-                             &s.bottomSegments, &s.leftTopSide,    &s.topRightSide,
-                             &s.rightBottomSide, &s.bottomLeftSide};
+  SegmentList* segments[] = {&s.leftSegments, &s.rightSegments, &s.topSegments,     &s.bottomSegments,
+                             &s.leftTopSide,  &s.topRightSide,  &s.rightBottomSide, &s.bottomLeftSide};
   for (SegmentList* list : segments) FreeSegmentList(*list);
 }
 

@@ -15,7 +15,6 @@
 // once, that hold no set bit.
 #pragma once
 
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -137,14 +136,16 @@ inline void SearchColumns(const unsigned char* const* rows, int firstByte, int l
 // them; one overload a pixel format.
 inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                             GraySampler8, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
-  SearchColumns(rows, x0, x0 + kBrightColumns - 1, top, bottom, threshold,
-                [&](int y) { return BrightMask16(rows[y] + x0, threshold); }, first, last);
+  SearchColumns(
+      rows, x0, x0 + kBrightColumns - 1, top, bottom, threshold,
+      [&](int y) { return BrightMask16(rows[y] + x0, threshold); }, first, last);
 }
 
 // True when some byte of the sixteen 24-bit pixels from p reaches
 // threshold (1 .. 255): only then may one of them be bright.
 inline bool MayHoldBright48(const unsigned char* p, int threshold) {
-  return (BrightMask16(p, threshold) | BrightMask16(p + 16, threshold) | BrightMask16(p + 32, threshold)) != 0;
+  return (BrightMask16(p, threshold) | BrightMask16(p + 16, threshold) | BrightMask16(p + 32, threshold)) !=
+         0;
 }
 
 inline int FirstBrightFromLeft(const unsigned char* row, int left, int right, int threshold,
@@ -246,8 +247,9 @@ inline unsigned ColumnBits16(const unsigned char* row, int x0) {
 
 inline void BrightInColumns(const unsigned char* const* rows, int x0, int top, int bottom, int threshold,
                             GraySampler1, int (&first)[kBrightColumns], int (&last)[kBrightColumns]) {
-  SearchColumns(rows, x0 >> 3, (x0 + kBrightColumns - 1) >> 3, top, bottom, threshold,
-                [&](int y) { return ColumnBits16(rows[y], x0); }, first, last);
+  SearchColumns(
+      rows, x0 >> 3, (x0 + kBrightColumns - 1) >> 3, top, bottom, threshold,
+      [&](int y) { return ColumnBits16(rows[y], x0); }, first, last);
 }
 
 }  // namespace cardimage

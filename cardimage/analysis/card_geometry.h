@@ -14,10 +14,10 @@ struct RowSpan {
 struct CardGeometry {
   int centerX;
   int centerY;
-  int sideLength1;      // pixels; the side at the leftmost corner nearer to vertical
-  int sideLength2;      // pixels; the other side at that corner
-  double skewAngle;     // radians, in [0, pi/4) or [7 pi/4, 2 pi)
-  int firstRow;         // first and last card row, clamped into the picture
+  int sideLength1;   // pixels; the side at the leftmost corner nearer to vertical
+  int sideLength2;   // pixels; the other side at that corner
+  double skewAngle;  // radians, in [0, pi/4) or [7 pi/4, 2 pi)
+  int firstRow;      // first and last card row, clamped into the picture
   int lastRow;
   RowSpan* rowSpans;    // lastRow + 1 entries, indexed by row; firstRow..lastRow filled
   int rowSpanCount;     // entries filled

@@ -30,7 +30,7 @@ struct EdgeSegment {
 struct SegmentList {
   int count;
   int capacity;
-  int pointTotal;  // sum of the segments' pointCount, where a stage needs it
+  int pointTotal;      // sum of the segments' pointCount, where a stage needs it
   EdgeSegment* items;  // malloc'ed; owned by the list
 };
 

@@ -12,9 +12,9 @@
 
 namespace cardimage {
 
-const int kMaxRunPoints = 6;     // a run closes after its sixth point
-const int kMinSegmentPoints = 4;  // shorter runs are dropped
-const int kMaxRunGap = 6;        // pixels; a farther point starts a new run
+const int kMaxRunPoints = 6;       // a run closes after its sixth point
+const int kMinSegmentPoints = 4;   // shorter runs are dropped
+const int kMaxRunGap = 6;          // pixels; a farther point starts a new run
 const int kFullSegmentPoints = 6;  // the extreme points are sought in full segments only
 
 // A run being collected: its points are the last pointCount items of its

@@ -22,9 +22,9 @@
 namespace cardimage {
 namespace {
 
-const double kParallelLimit = 3.5;        // degrees between opposite sides
-const double kPerpendicularLimit = 2.0;   // degrees from a right angle at a corner
-const double kNoAngle = 255.0;            // difference of a pair with an unfitted line
+const double kParallelLimit = 3.5;       // degrees between opposite sides
+const double kPerpendicularLimit = 2.0;  // degrees from a right angle at a corner
+const double kNoAngle = 255.0;           // difference of a pair with an unfitted line
 
 // Takes over another line's direction (slope, angle and kind), keeping
 // its own midpoint.
@@ -50,8 +50,8 @@ int FitAndReplace(AnalysisState& s, int height) {
     bool rightBottom = FitLineToPoints(s.rightBottomLine, s.rightBottomSide) != 0;
     if (!FitLineToPoints(s.bottomLeftLine, s.bottomLeftSide)) return 0;
     if (!FitLineToPoints(s.topRightLine, s.topRightSide)) return 0;
-    if (!leftTop && !RebuildSide(s.leftTopLine, s.rightBottomLine, s.bottomLeftLine,
-                                 straight ? 0 : e.leftmostY)) {
+    if (!leftTop &&
+        !RebuildSide(s.leftTopLine, s.rightBottomLine, s.bottomLeftLine, straight ? 0 : e.leftmostY)) {
       return 0;
     }
     if (!rightBottom && !RebuildSide(s.rightBottomLine, s.leftTopLine, s.topRightLine,
@@ -64,12 +64,12 @@ int FitAndReplace(AnalysisState& s, int height) {
   if (!FitLineToPoints(s.rightBottomLine, s.rightBottomSide)) return 0;
   bool bottomLeft = FitLineToPoints(s.bottomLeftLine, s.bottomLeftSide) != 0;
   bool topRight = FitLineToPoints(s.topRightLine, s.topRightSide) != 0;
-  if (!bottomLeft && !RebuildSide(s.bottomLeftLine, s.topRightLine, s.leftTopLine,
-                                  straight ? height - 1 : e.leftmostY)) {
+  if (!bottomLeft &&
+      !RebuildSide(s.bottomLeftLine, s.topRightLine, s.leftTopLine, straight ? height - 1 : e.leftmostY)) {
     return 0;
   }
-  if (!topRight && !RebuildSide(s.topRightLine, s.bottomLeftLine, s.rightBottomLine,
-                                straight ? 0 : e.rightmostY)) {
+  if (!topRight &&
+      !RebuildSide(s.topRightLine, s.bottomLeftLine, s.rightBottomLine, straight ? 0 : e.rightmostY)) {
     return 0;
   }
   return 1;
@@ -96,8 +96,7 @@ void SetPerpendicular(SideLine& a, SideLine& b, const SideLine& reference) {
 // nearer to a right angle (eFirst belongs to first's corner) lends its
 // line's direction to the partner, else both turn perpendicular to the
 // other pair's reference line.
-void RepairPair(SideLine& first, SideLine& second, double eFirst, double eSecond,
-                const SideLine& reference) {
+void RepairPair(SideLine& first, SideLine& second, double eFirst, double eSecond, const SideLine& reference) {
   if (eFirst < eSecond && eFirst < kPerpendicularLimit) {
     TakeDirection(second, first);
   } else if (eSecond < eFirst && eSecond < kPerpendicularLimit) {
@@ -162,9 +161,12 @@ int ClampInt(int v, int low, int high) { return v < low ? low : (v > high ? high
 // for a horizontal line.
 int SpanColumn(const SideLine& line, int y, int corner) {
   switch (line.kind) {
-    case kLineSloped: return SaturatingTruncate((y - line.intercept) / line.slope + 0.5);
-    case kLineVertical: return SaturatingTruncate(line.intercept + 0.5);
-    default: return corner;
+    case kLineSloped:
+      return SaturatingTruncate((y - line.intercept) / line.slope + 0.5);
+    case kLineVertical:
+      return SaturatingTruncate(line.intercept + 0.5);
+    default:
+      return corner;
   }
 }
 
@@ -222,8 +224,7 @@ double SkewFromSideAngle(double m) {
 int EstimateCardGeometry(const BitmapImage& picture) {
   AnalysisState& s = analysisState;
   if (picture.width <= 0 || picture.height <= 0) return 0;  // no rows to span
-  SegmentList* sides[] = {&s.leftTopSide, &s.topRightSide, &s.rightBottomSide,
-                          &s.bottomLeftSide};
+  SegmentList* sides[] = {&s.leftTopSide, &s.topRightSide, &s.rightBottomSide, &s.bottomLeftSide};
   for (SegmentList* side : sides) side->pointTotal = SumPointCounts(*side);
 
   if (!FitAndReplace(s, picture.height)) return 0;
@@ -252,8 +253,7 @@ int EstimateCardGeometry(const BitmapImage& picture) {
   bool bottomLeftSteeper = fabs(s.bottomLeftLine.angle) > fabs(s.leftTopLine.angle);
   g.sideLength1 = bottomLeftSteeper ? toBottom : toTop;
   g.sideLength2 = bottomLeftSteeper ? toTop : toBottom;
-  g.skewAngle =
-      SkewFromSideAngle(bottomLeftSteeper ? s.bottomLeftLine.angle : s.leftTopLine.angle);
+  g.skewAngle = SkewFromSideAngle(bottomLeftSteeper ? s.bottomLeftLine.angle : s.leftTopLine.angle);
   return FillRowSpans(s, picture);
 }
 

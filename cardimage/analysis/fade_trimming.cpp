@@ -286,8 +286,7 @@ void KeepSegments(SegmentList& side, bool byRow, bool keepAbove, int stop) {
 }
 
 template <class Sampler>
-void Trim(const BitmapImage& picture, int threshold, FadeWalk walk, SegmentList& side,
-          Sampler gray) {
+void Trim(const BitmapImage& picture, int threshold, FadeWalk walk, SegmentList& side, Sampler gray) {
   if (side.count == 0) return;
   const EdgeSegment& first = side.items[0];
   const EdgeSegment& last = side.items[side.count - 1];
@@ -314,23 +313,20 @@ void Trim(const BitmapImage& picture, int threshold, FadeWalk walk, SegmentList&
       PrefetchRow(picture, y + step, rangeFrom, rangeTo);
       return CountRow(picture, y, rangeFrom, rangeTo, bright);
     };
-    stopped = fromHigh ? WalkUntilFade(high, low, count, &stop)
-                       : WalkUntilFade(low, high, count, &stop);
+    stopped = fromHigh ? WalkUntilFade(high, low, count, &stop) : WalkUntilFade(low, high, count, &stop);
   } else {
     int rangeFrom = first.meanY;
     int rangeTo = last.meanY;
     ColumnCounts<BrightTest<Sampler>> counts(picture, rangeFrom, rangeTo, bright, fromHigh ? low : high);
     auto count = [&](int x) { return counts(x); };
-    stopped = fromHigh ? WalkUntilFade(high, low, count, &stop)
-                       : WalkUntilFade(low, high, count, &stop);
+    stopped = fromHigh ? WalkUntilFade(high, low, count, &stop) : WalkUntilFade(low, high, count, &stop);
   }
   if (stopped) KeepSegments(side, byRow, fromHigh, stop);
 }
 
 }  // namespace
 
-void TrimFadedSegments(const BitmapImage& picture, int threshold, FadeWalk walk,
-                       SegmentList& side) {
+void TrimFadedSegments(const BitmapImage& picture, int threshold, FadeWalk walk, SegmentList& side) {
   WithGraySampler(picture.bitCount, 0, [&](auto gray) {
     Trim(picture, threshold, walk, side, gray);
     return 0;

@@ -21,7 +21,6 @@ enum FadeWalk {
 // the segments beyond it are removed, the rest keep their order. Every
 // read stays inside the picture; 24 and 1-bit pixels are counted by gray
 // level, 8-bit ones by their byte.
-void TrimFadedSegments(const BitmapImage& picture, int threshold, FadeWalk walk,
-                       SegmentList& side);
+void TrimFadedSegments(const BitmapImage& picture, int threshold, FadeWalk walk, SegmentList& side);
 
 }  // namespace cardimage

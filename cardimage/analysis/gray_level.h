@@ -46,10 +46,14 @@ int GrayLevel(const BitmapImage& picture, int x, int y);
 template <class Visit>
 int WithGraySampler(int bitCount, int fallback, Visit visit) {
   switch (bitCount) {
-    case 24: return visit(GraySampler24{&GetLumaTables()});
-    case 8: return visit(GraySampler8{});
-    case 1: return visit(GraySampler1{});
-    default: return fallback;
+    case 24:
+      return visit(GraySampler24{&GetLumaTables()});
+    case 8:
+      return visit(GraySampler8{});
+    case 1:
+      return visit(GraySampler1{});
+    default:
+      return fallback;
   }
 }
 

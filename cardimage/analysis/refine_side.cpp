@@ -11,8 +11,8 @@
 namespace cardimage {
 namespace {
 
-const int kSmallSide = 3;        // segments; such a side is kept whole
-const int kInlierDistance = 8;   // pixels; a mean point nearer than this is kept
+const int kSmallSide = 3;       // segments; such a side is kept whole
+const int kInlierDistance = 8;  // pixels; a mean point nearer than this is kept
 
 // |distance| of the segment's mean point from line below kInlierDistance;
 // false in *ok when the distance cannot be taken.

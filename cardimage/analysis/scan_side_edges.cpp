@@ -37,8 +37,8 @@ void PrefetchSearch(const BitmapImage& picture, const unsigned char* row, int fr
 // Every row's first bright pixel from the left and from the right, as the
 // bright search finds them (bright_search.h).
 template <class Sampler>
-int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray,
-             EdgeTrack& left, EdgeTrack& right) {
+int ScanRows(const BitmapImage& picture, const ScanWindow& w, int threshold, Sampler gray, EdgeTrack& left,
+             EdgeTrack& right) {
   for (int y = w.top; y <= w.bottom; ++y) {
     const unsigned char* row = picture.rows[y];
     const int first = FirstBrightFromLeft(row, w.left, w.right, threshold, gray);

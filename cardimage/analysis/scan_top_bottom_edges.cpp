@@ -21,8 +21,8 @@ namespace {
 // column by column from the right: sixteen columns searched at once
 // (bright_search.h), the last few one by one.
 template <class Sampler>
-int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int toX,
-                int threshold, Sampler gray, EdgeTrack& top, EdgeTrack& bottom) {
+int ScanColumns(const BitmapImage& picture, const ScanWindow& w, int fromX, int toX, int threshold,
+                Sampler gray, EdgeTrack& top, EdgeTrack& bottom) {
   unsigned char* const* rows = picture.rows;
   int x = fromX;
   for (; x - (kBrightColumns - 1) >= toX; x -= kBrightColumns) {

@@ -19,9 +19,9 @@
 namespace cardimage {
 namespace {
 
-const int kStraightDistance = 36;     // pixels; mean points nearer count as on the line
-const double kStraightShare = 0.6;    // more than this share must be on the line
-const double kSteepDegrees = 80.0;    // a side scan's line must be steeper than this
+const int kStraightDistance = 36;   // pixels; mean points nearer count as on the line
+const double kStraightShare = 0.6;  // more than this share must be on the line
+const double kSteepDegrees = 80.0;  // a side scan's line must be steeper than this
 
 // Tests a and, only when it passed, b.
 bool BothStraight(const SegmentList& a, const SegmentList& b, bool requireSteep, bool* fitted) {
@@ -66,17 +66,13 @@ int BuildSideLists(AnalysisState& s) {
   if (e.bottommostY - e.leftmostY > e.leftmostY - e.topmostY) {
     // The leftmost corner lies nearer to the topmost corner's row.
     return AppendSegmentRange(s.leftTopSide, s.topSegments, e.topmostLast + cut, nTop - cut) &&
-           AppendSegmentRange(s.bottomLeftSide, s.leftSegments, e.leftmostLast + cut,
-                              nLeft - cut) &&
-           AppendSegmentRange(s.rightBottomSide, s.bottomSegments, cut,
-                              e.bottommostFirst - cut) &&
+           AppendSegmentRange(s.bottomLeftSide, s.leftSegments, e.leftmostLast + cut, nLeft - cut) &&
+           AppendSegmentRange(s.rightBottomSide, s.bottomSegments, cut, e.bottommostFirst - cut) &&
            AppendSegmentRange(s.topRightSide, s.rightSegments, cut, e.rightmostFirst - cut);
   }
   return AppendSegmentRange(s.leftTopSide, s.leftSegments, cut, e.leftmostFirst - cut) &&
-         AppendSegmentRange(s.bottomLeftSide, s.bottomSegments, e.bottommostLast + cut,
-                            nBottom - cut) &&
-         AppendSegmentRange(s.rightBottomSide, s.rightSegments, e.rightmostLast + cut,
-                            nRight - cut) &&
+         AppendSegmentRange(s.bottomLeftSide, s.bottomSegments, e.bottommostLast + cut, nBottom - cut) &&
+         AppendSegmentRange(s.rightBottomSide, s.rightSegments, e.rightmostLast + cut, nRight - cut) &&
          AppendSegmentRange(s.topRightSide, s.topSegments, cut, e.topmostFirst - cut);
 }
 
@@ -119,8 +115,8 @@ int SelectSides(const BitmapImage& picture) {
     TrimFadedSegments(picture, s.threshold, kWalkColumnsRightward, s.topRightSide);
   }
 
-  return RefineSide(s.leftTopSide) && RefineSide(s.bottomLeftSide) &&
-                 RefineSide(s.rightBottomSide) && RefineSide(s.topRightSide)
+  return RefineSide(s.leftTopSide) && RefineSide(s.bottomLeftSide) && RefineSide(s.rightBottomSide) &&
+                 RefineSide(s.topRightSide)
              ? 1
              : 0;
 }

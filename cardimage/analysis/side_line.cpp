@@ -10,7 +10,7 @@
 namespace cardimage {
 namespace {
 
-const double kSnapDegrees = 0.5;    // a mean fit this close to an axis snaps to it
+const double kSnapDegrees = 0.5;             // a mean fit this close to an axis snaps to it
 const double kCrossingLimit = 1073741824.0;  // 2^30 pixels: crossings beyond are none
 const double kNearlyVerticalDegrees = 45.0;
 
@@ -149,12 +149,17 @@ int FitLineToPoints(SideLine& line, const SegmentList& list) {
 int PointLineDistance(int x, int y, const SideLine& line, int* out) {
   double d;
   switch (line.kind) {
-    case kLineVertical: d = line.intercept - x; break;
-    case kLineHorizontal: d = y - line.intercept; break;
+    case kLineVertical:
+      d = line.intercept - x;
+      break;
+    case kLineHorizontal:
+      d = y - line.intercept;
+      break;
     case kLineSloped:
       d = (y - line.intercept - x * line.slope) / sqrt(line.slope * line.slope + 1.0);
       break;
-    default: return 0;
+    default:
+      return 0;
   }
   *out = SaturatingTruncate(d);
   return 1;

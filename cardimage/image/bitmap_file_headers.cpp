@@ -25,7 +25,8 @@ int BitmapPaletteEntries(int bitCount) { return bitCount == 8 ? 256 : (bitCount 
 int ComposeBitmapHeaders(const BitmapImage& picture, unsigned char (&headers)[kBitmapHeadersMaxBytes]) {
   if (picture.bitCount != 24 && picture.bitCount != 8 && picture.bitCount != 1) return 0;
   const int entries = BitmapPaletteEntries(picture.bitCount);
-  const uint32_t pixelOffset = kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes + kBitmapPaletteEntryBytes * entries;
+  const uint32_t pixelOffset =
+      kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes + kBitmapPaletteEntryBytes * entries;
   const uint32_t resolution = picture.bitCount == 24 ? 0 : kPixelsPerMetre;
   const uint32_t imageSize = static_cast<uint32_t>(picture.imageSize);
   memset(headers, 0, pixelOffset);

@@ -12,7 +12,8 @@ namespace cardimage {
 const int kBitmapFileHeaderBytes = 14;
 const int kBitmapInfoHeaderBytes = 40;
 const int kBitmapPaletteEntryBytes = 4;
-const int kBitmapHeadersMaxBytes = kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes + 256 * kBitmapPaletteEntryBytes;
+const int kBitmapHeadersMaxBytes =
+    kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes + 256 * kBitmapPaletteEntryBytes;
 
 // Colour table entries of a depth: 256 for 8 bit, 2 for 1 bit, else 0.
 int BitmapPaletteEntries(int bitCount);

@@ -10,10 +10,17 @@ bool ComputeStride(int width, int bitCount, int* stride) {
   int64_t w = width;
   int64_t bytes;
   switch (bitCount) {
-    case 24: bytes = (3 * w + 3) & ~static_cast<int64_t>(3); break;
-    case 8: bytes = (w + 3) & ~static_cast<int64_t>(3); break;
-    case 1: bytes = (w + 31) / 32 * 4; break;
-    default: return false;
+    case 24:
+      bytes = (3 * w + 3) & ~static_cast<int64_t>(3);
+      break;
+    case 8:
+      bytes = (w + 3) & ~static_cast<int64_t>(3);
+      break;
+    case 1:
+      bytes = (w + 31) / 32 * 4;
+      break;
+    default:
+      return false;
   }
   if (bytes > INT_MAX) return false;
   *stride = static_cast<int>(bytes);

@@ -8,8 +8,7 @@
 
 namespace cardimage {
 
-bool WrapPixelBuffer(unsigned char* pixels, int width, int height, int bitCount,
-                     BitmapImage* record) {
+bool WrapPixelBuffer(unsigned char* pixels, int width, int height, int bitCount, BitmapImage* record) {
   record->width = width;
   record->height = height;
   record->bitCount = bitCount;

@@ -15,7 +15,6 @@ namespace cardimage {
 // or 1, a negative size, a picture whose byte size does not fit an int,
 // or a row table that cannot be allocated. The record keeps what was set
 // before the failure and owns nothing.
-bool WrapPixelBuffer(unsigned char* pixels, int width, int height, int bitCount,
-                     BitmapImage* record);
+bool WrapPixelBuffer(unsigned char* pixels, int width, int height, int bitCount, BitmapImage* record);
 
 }  // namespace cardimage

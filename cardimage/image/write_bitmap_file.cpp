@@ -22,7 +22,8 @@ bool WriteHeadersAndPalette(FILE* file, const BitmapImage& picture) {
   const int length = ComposeBitmapHeaders(picture, headers);
   if (!WriteAll(file, headers, kBitmapFileHeaderBytes)) return false;
   if (!WriteAll(file, headers + kBitmapFileHeaderBytes, kBitmapInfoHeaderBytes)) return false;
-  for (int at = kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes; at < length; at += kBitmapPaletteEntryBytes) {
+  for (int at = kBitmapFileHeaderBytes + kBitmapInfoHeaderBytes; at < length;
+       at += kBitmapPaletteEntryBytes) {
     if (!WriteAll(file, headers + at, kBitmapPaletteEntryBytes)) return false;
   }
   return true;

@@ -4,8 +4,8 @@
 
 #include "pipeline/carvell_pipeline.h"
 
-VELMORA_API int VELMORA_CALL Carvell(unsigned char* pixels, int* pWidth, int* pHeight,
-                                     int bitCount, int mode, int threshold) {
+VELMORA_API int VELMORA_CALL Carvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode,
+                                     int threshold) {
   try {
     cardimage::StoreCarvellThreshold(threshold);
     return cardimage::RunCarvell(pixels, pWidth, pHeight, bitCount, mode);
@@ -14,8 +14,8 @@ VELMORA_API int VELMORA_CALL Carvell(unsigned char* pixels, int* pWidth, int* pH
   }
 }
 
-VELMORA_API int VELMORA_CALL CarvellEx(unsigned char* pixels, int* pWidth, int* pHeight,
-                                       int bitCount, int mode) {
+VELMORA_API int VELMORA_CALL CarvellEx(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount,
+                                       int mode) {
   try {
     return cardimage::RunCarvell(pixels, pWidth, pHeight, bitCount, mode);
   } catch (...) {

@@ -90,17 +90,19 @@ struct BicubicSampler<1> {
     const __m128i taps = _mm_set_epi32(static_cast<int>(words[3]), static_cast<int>(words[2]),
                                        static_cast<int>(words[1]), static_cast<int>(words[0]));
     const __m128i zero = _mm_setzero_si128();
-    const __m128i wx = _mm_unpacklo_epi32(LoadWeightPair(weights, phaseX, 0), LoadWeightPair(weights, phaseX, 1));
+    const __m128i wx =
+        _mm_unpacklo_epi32(LoadWeightPair(weights, phaseX, 0), LoadWeightPair(weights, phaseX, 1));
     const __m128 rows01 = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(taps, zero), wx));
     const __m128 rows23 = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(taps, zero), wx));
     const __m128i rows = _mm_srai_epi32(
         _mm_add_epi32(_mm_castps_si128(_mm_shuffle_ps(rows01, rows23, _MM_SHUFFLE(2, 0, 2, 0))),
                       _mm_castps_si128(_mm_shuffle_ps(rows01, rows23, _MM_SHUFFLE(3, 1, 3, 1)))),
         kWeightShift);
-    const __m128i wy = _mm_unpacklo_epi32(LoadWeightPair(weights, phaseY, 0), LoadWeightPair(weights, phaseY, 1));
+    const __m128i wy =
+        _mm_unpacklo_epi32(LoadWeightPair(weights, phaseY, 0), LoadWeightPair(weights, phaseY, 1));
     const __m128i halves = _mm_madd_epi16(_mm_packs_epi32(rows, rows), wy);
-    return static_cast<unsigned char>(ClampedLevel(_mm_cvtsi128_si32(halves) +
-                                                   _mm_cvtsi128_si32(_mm_shuffle_epi32(halves, 1))));
+    return static_cast<unsigned char>(
+        ClampedLevel(_mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_shuffle_epi32(halves, 1))));
   }
 #else
   VELMORA_INLINE unsigned char Sample(int32_t offset, int32_t phaseX, int32_t phaseY) const {
@@ -143,7 +145,8 @@ struct BicubicSampler<3> {
   unsigned char fill[3];
 
   BicubicSampler(const BitmapImage& bordered, const unsigned char* fillColor, void*, int)
-      : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)),
+      : base(bordered.pixels),
+        stride(static_cast<size_t>(bordered.stride)),
         fill{fillColor[0], fillColor[1], fillColor[2]} {}
 
 #if VELMORA_BICUBIC_MADD
@@ -157,7 +160,8 @@ struct BicubicSampler<3> {
   // The four rows' sums, shifted, interleaved in pairs the same way,
   // against wy0 wy1 and wy2 wy3 give the totals, which a shift and two
   // saturating packs clamp to a level as ClampedLevel does.
-  VELMORA_INLINE void SampleColour(const unsigned char* p, int32_t phaseX, int32_t phaseY, unsigned char* out) const {
+  VELMORA_INLINE void SampleColour(const unsigned char* p, int32_t phaseX, int32_t phaseY,
+                                   unsigned char* out) const {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wx01 = LoadWeightPair(weights, phaseX, 0);
     const __m128i wx23 = LoadWeightPair(weights, phaseX, 1);
@@ -193,14 +197,15 @@ struct BicubicSampler<3> {
   }
 
   // One pixel from the 4 x 4 taps from p, the lanes its channels.
-  VELMORA_INLINE void SampleColour(const unsigned char* p, int32_t phaseX, int32_t phaseY, unsigned char* out) const {
+  VELMORA_INLINE void SampleColour(const unsigned char* p, int32_t phaseX, int32_t phaseY,
+                                   unsigned char* out) const {
     const int32_t* wx = CubicWeights[phaseX];
     const int32_t* wy = CubicWeights[phaseY];
     Int32x4 total = {0, 0, 0, 0};
     for (int r = 0; r < kCubicTaps; ++r) {
       const unsigned char* q = p + r * stride;
-      const Int32x4 sum = wx[0] * PixelLanes(q) + wx[1] * PixelLanes(q + 3) +
-                          wx[2] * PixelLanes(q + 6) + wx[3] * PixelLanes(q + 9);
+      const Int32x4 sum = wx[0] * PixelLanes(q) + wx[1] * PixelLanes(q + 3) + wx[2] * PixelLanes(q + 6) +
+                          wx[3] * PixelLanes(q + 9);
       total += wy[r] * (sum >> kWeightShift);
     }
     out[0] = static_cast<unsigned char>(ClampedLevel(total[0]));

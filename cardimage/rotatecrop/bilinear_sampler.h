@@ -39,9 +39,7 @@ struct BilinearSampler {
   // One lane a point in each channel's plane: for 24 bits the blues, the
   // greens and the reds of a run lie in three planes one after another,
   // so that every point's phases are read once for its three channels.
-  static size_t LaneEntries(int runLength) {
-    return (static_cast<size_t>(runLength) + 31) / 32 * 32;
-  }
+  static size_t LaneEntries(int runLength) { return (static_cast<size_t>(runLength) + 31) / 32 * 32; }
   // upper, lower, value, each one plane a channel.
   static const int kLaneArrays = 3 * kBytesPerPixel;
   static size_t ScratchBytes(int runLength) {
@@ -57,10 +55,8 @@ struct BilinearSampler {
   uint16_t* value;  // the blend
 
   // scratch: ScratchBytes(runLength) bytes.
-  BilinearSampler(const BitmapImage& bordered, const unsigned char* fillColor, void* scratch,
-                  int runLength)
-      : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)),
-        plane(LaneEntries(runLength)) {
+  BilinearSampler(const BitmapImage& bordered, const unsigned char* fillColor, void* scratch, int runLength)
+      : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)), plane(LaneEntries(runLength)) {
     uint16_t* next = static_cast<uint16_t*>(scratch);
     upper = next;
     lower = next + kBytesPerPixel * plane;
@@ -120,8 +116,9 @@ struct BilinearSampler {
   // columns, read as they lie where the lanes' columns run one by one (at
   // turns near a multiple of a quarter), lane by lane otherwise; 24-bit
   // blocks read their lanes' own pixels.
-  static const int32_t kWindowColumns = VELMORA_SSE2_LANES ? (kBytesPerPixel == 1 ? 7 : kNoWindow)
-                                                           : kBytesPerPixel == 1 ? 14 : 8;
+  static const int32_t kWindowColumns = VELMORA_SSE2_LANES    ? (kBytesPerPixel == 1 ? 7 : kNoWindow)
+                                        : kBytesPerPixel == 1 ? 14
+                                                              : 8;
 #if VELMORA_SSE2_LANES
   // The pairs p[k] | p[k + 1] << 8 of k = 0 .. 7 (sixteen bytes from p lie
   // in the border copy, as for the windows), in reverse order when
@@ -136,7 +133,8 @@ struct BilinearSampler {
   // The pairs at offsets[kLane] and the row below into lane kLane of
   // upper and lower, and so on for the lanes after it.
   template <int kLane>
-  VELMORA_INLINE void InsertLanePairs(const int32_t (&offsets)[lanes::kLanes], __m128i& upper, __m128i& lower) const {
+  VELMORA_INLINE void InsertLanePairs(const int32_t (&offsets)[lanes::kLanes], __m128i& upper,
+                                      __m128i& lower) const {
     upper = _mm_insert_epi16(upper, Pair(base + offsets[kLane]), kLane);
     lower = _mm_insert_epi16(lower, Pair(base + offsets[kLane] + stride), kLane);
     if constexpr (kLane + 1 < lanes::kLanes) InsertLanePairs<kLane + 1>(offsets, upper, lower);
@@ -213,8 +211,10 @@ struct BilinearSampler {
   // levels (HasWholeLevels); blocks mostly have none across, since the
   // phases across change little from one step to the next at small turns.
   template <bool kAcrossWhole, bool kDownWhole>
-  static VELMORA_INLINE lanes::TwoBlockWords BlendLanes(lanes::TwoBlockWords upper, lanes::TwoBlockWords lower,
-                                                       const TenthWeights& across, const TenthWeights& down) {
+  static VELMORA_INLINE lanes::TwoBlockWords BlendLanes(lanes::TwoBlockWords upper,
+                                                        lanes::TwoBlockWords lower,
+                                                        const TenthWeights& across,
+                                                        const TenthWeights& down) {
     const lanes::TwoBlockWords top = BlendTenthPairs<kAcrossWhole>(across, upper);
     const lanes::TwoBlockWords bottom = BlendTenthPairs<kAcrossWhole>(across, lower);
     return BlendTenths<kDownWhole>(down, top, bottom);
@@ -225,7 +225,8 @@ struct BilinearSampler {
   // (The 8-bit blocks test the weights across alone: across and down, the
   // 8-bit traversal of eight rows at once came out slower.)
   template <class Blend>
-  static VELMORA_INLINE void WithWholeLevels(const TenthWeights& across, const TenthWeights& down, Blend blend) {
+  static VELMORA_INLINE void WithWholeLevels(const TenthWeights& across, const TenthWeights& down,
+                                             Blend blend) {
     const bool downWhole = HasWholeLevels(down);
     if (HasWholeLevels(across)) {
       if (downWhole) {
@@ -278,8 +279,8 @@ struct BilinearSampler {
       memcpy(&bytes, words, sizeof bytes);
       // Double words: blue pairs, green pairs, red pairs, unused; each
       // pair the first lane's, then the second's.
-      twoLanes[v] = (HalfInts)__builtin_shufflevector(bytes, bytes, 0, 3, 8, 11, 1, 4, 9, 12, 2, 5, 10, 13, 0, 0,
-                                                      0, 0);
+      twoLanes[v] =
+          (HalfInts)__builtin_shufflevector(bytes, bytes, 0, 3, 8, 11, 1, 4, 9, 12, 2, 5, 10, 13, 0, 0, 0, 0);
     }
     const HalfInts low01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 0, 4, 1, 5);
     const HalfInts high01 = __builtin_shufflevector(twoLanes[0], twoLanes[1], 2, 6, 3, 7);
@@ -311,7 +312,8 @@ struct BilinearSampler {
   // for the 8-bit windows: the right border holds 24 bytes and a row's
   // bytes past its end belong to the next row). pick gets each lane's byte
   // offsets of its pixel and the next in the window, for blue.
-  VELMORA_INLINE const unsigned char* ColourWindow(const PointBlock& points, lanes::SixteenBytes& pick) const {
+  VELMORA_INLINE const unsigned char* ColourWindow(const PointBlock& points,
+                                                   lanes::SixteenBytes& pick) const {
     using namespace lanes;
     const Shorts first = ToShorts((points.x - SplatInt(points.xMin)) * 3);
     pick = (SixteenBytes)(first | ((first + 3) << 8));
@@ -322,8 +324,9 @@ struct BilinearSampler {
   // The byte offsets of a block's pixels (a window block carries none of
   // its own).
   VELMORA_INLINE void LaneOffsets(const PointBlock& points, int32_t (&offsets)[lanes::kLanes]) const {
-    lanes::StoreInts(offsets, points.window ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
-                                            : points.offset);
+    lanes::StoreInts(offsets, points.window
+                                  ? BlockBytes<kBitCount>(points.x, points.y, static_cast<int32_t>(stride))
+                                  : points.offset);
   }
 
   // 24 bits: the pairs of a block's lanes in their upper and lower source
@@ -362,7 +365,8 @@ struct BilinearSampler {
   // in the high bytes.
   static VELMORA_INLINE ColourPairs WindowRowPairs(const unsigned char* row, __m256i pick, __m256i inHigh) {
     const __m256i low = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row)));
-    const __m256i high = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16)));
+    const __m256i high =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16)));
     const __m256i blueGreen =
         _mm256_blendv_epi8(_mm256_shuffle_epi8(low, pick), _mm256_shuffle_epi8(high, pick), inHigh);
     // Red: blue's offsets plus two, in the low half.
@@ -375,13 +379,14 @@ struct BilinearSampler {
 
   // The pairs of a block's lanes in their upper and lower source rows, as
   // the generic BlockColourPairs reads them.
-  VELMORA_INLINE void BlockColourPairs(const PointBlock& points, ColourPairs& upper, ColourPairs& lower) const {
+  VELMORA_INLINE void BlockColourPairs(const PointBlock& points, ColourPairs& upper,
+                                       ColourPairs& lower) const {
     if (points.window && !points.twoRows) {
       lanes::SixteenBytes bluePick;
       const unsigned char* window = ColourWindow(points, bluePick);
       const __m128i blue = (__m128i)bluePick;
-      const __m256i pick = _mm256_inserti128_si256(_mm256_castsi128_si256(blue),
-                                                   _mm_add_epi8(blue, _mm_set1_epi8(1)), 1);
+      const __m256i pick =
+          _mm256_inserti128_si256(_mm256_castsi128_si256(blue), _mm_add_epi8(blue, _mm_set1_epi8(1)), 1);
       const __m256i inHigh = _mm256_cmpgt_epi8(pick, _mm256_set1_epi8(15));
       upper = WindowRowPairs(window, pick, inHigh);
       lower = WindowRowPairs(window + stride, pick, inHigh);
@@ -398,11 +403,13 @@ struct BilinearSampler {
 
   // The sixteen lanes of one channel of two blocks: the point block's in
   // lanes 0 .. 7, the partner block's in 8 .. 15.
-  static VELMORA_INLINE lanes::TwoBlockWords ChannelLanes(const ColourPairs& points, const ColourPairs& partners,
-                                                         int channel) {
+  static VELMORA_INLINE lanes::TwoBlockWords ChannelLanes(const ColourPairs& points,
+                                                          const ColourPairs& partners, int channel) {
     using lanes::TwoBlockWords;
-    if (channel == 0) return (TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x20);
-    if (channel == 1) return (TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x31);
+    if (channel == 0)
+      return (TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x20);
+    if (channel == 1)
+      return (TwoBlockWords)_mm256_permute2x128_si256(points.blueGreen, partners.blueGreen, 0x31);
     return (TwoBlockWords)_mm256_set_m128i(partners.red, points.red);
   }
 #endif
@@ -410,8 +417,8 @@ struct BilinearSampler {
   // The blends of two blocks of points, computed together in sixteen lanes
   // (a vector a channel for 24 bits, sharing each lane's weights), or the
   // fill colour where a point is off the card.
-  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
-                                   Values& pointValues, Values& partnerValues) const {
+  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners, Values& pointValues,
+                                   Values& partnerValues) const {
     using namespace lanes;
     if constexpr (kBytesPerPixel == 1) {
       Shorts upperA, lowerA, upperB, lowerB;
@@ -424,13 +431,15 @@ struct BilinearSampler {
       const TwoBlockWords onCard = (TwoBlockWords)JoinLowHalves(points.onCard, partners.onCard);
       const TwoBlockWords upper = (TwoBlockWords)JoinBlocks(upperA, upperB);
       const TwoBlockWords lower = (TwoBlockWords)JoinBlocks(lowerA, lowerB);
-      const TwoBlockWords blend = HasWholeLevels(across) ? BlendLanes<true, true>(upper, lower, across, down)
-                                                         : BlendLanes<false, true>(upper, lower, across, down);
+      const TwoBlockWords blend = HasWholeLevels(across)
+                                      ? BlendLanes<true, true>(upper, lower, across, down)
+                                      : BlendLanes<false, true>(upper, lower, across, down);
       const TwoBlockWords background = SplatWord(fill[0]);
       const TwoBlockWords value = Select(onCard, blend, background);
       const SixteenBytes bytes = NarrowLevels(value);
       pointValues = bytes;
-      partnerValues = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+      partnerValues =
+          __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
     } else {
       const TenthWeights across =
           MakeTenthWeights((TwoBlockWords)JoinLowHalves(points.phaseX, partners.phaseX));
@@ -512,7 +521,8 @@ struct BilinearSampler {
     for (int k = 0; k < count; ++k) {
       unsigned char* pixel = out + kStep * k * kBytesPerPixel;
       const uint32_t keep = static_cast<uint32_t>(-onCard[k]);  // all bits set on the card
-      const uint32_t colour = static_cast<uint32_t>(blended[k]) | (static_cast<uint32_t>(blended[g + k]) << 8) |
+      const uint32_t colour = static_cast<uint32_t>(blended[k]) |
+                              (static_cast<uint32_t>(blended[g + k]) << 8) |
                               (static_cast<uint32_t>(blended[r + k]) << 16);
       const uint32_t chosen = (colour & keep) | (background & ~keep);
       pixel[0] = static_cast<unsigned char>(chosen);

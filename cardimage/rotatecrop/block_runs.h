@@ -29,7 +29,8 @@ VELMORA_BEGIN_VARIANT
 // for the lanes first <= lane < count. A 24-bit run's bytes come as
 // stored (lanes::ColourRun): forward, lane 0 first; backward, lane 7 first.
 template <int kStep>
-VELMORA_INLINE void WriteBlockRun(const lanes::ColourRun& values, int j, int first, int count, unsigned char* row) {
+VELMORA_INLINE void WriteBlockRun(const lanes::ColourRun& values, int j, int first, int count,
+                                  unsigned char* row) {
   const int kPixel = 3;
   if (j >= first && j + lanes::kLanes <= count) {
     unsigned char* start = kStep > 0 ? row + kPixel * j : row - kPixel * (j + lanes::kLanes - 1);
@@ -102,7 +103,7 @@ struct RowPairRuns {
   unsigned char* lower;
   unsigned char* upper;
   int rightByte, leftByte;  // the tile's first step's pixel, right and left
-  int skip, right, left;     // the steps of the right runs and of the left runs
+  int skip, right, left;    // the steps of the right runs and of the left runs
 };
 
 const int kAllSteps = 1 << 30;
@@ -110,15 +111,16 @@ const int kAllSteps = 1 << 30;
 // The steps from .. to - 1 of the four runs of a row pair, a block at a
 // time (WriteBlockRuns).
 template <class Sampler>
-VELMORA_INLINE void WriteRowPairBlocks(const Sampler& sampler, const CardOutline& card, const StepTables& steps,
-                                       double si, double ci, const RowPairRuns& runs, int from, int to) {
+VELMORA_INLINE void WriteRowPairBlocks(const Sampler& sampler, const CardOutline& card,
+                                       const StepTables& steps, double si, double ci, const RowPairRuns& runs,
+                                       int from, int to) {
   const int right = runs.right < to ? runs.right : to;
   const int left = runs.left < to ? runs.left : to;
   const int fromA = from > runs.skip ? from : runs.skip;
   unsigned char* upperRight = runs.upper == nullptr ? nullptr : runs.upper + runs.rightByte;
   unsigned char* upperLeft = runs.upper == nullptr ? nullptr : runs.upper + runs.leftByte;
-  WriteBlockRuns<Sampler, PointKind::kA>(sampler, card, steps, si, ci, fromA, right, runs.lower + runs.rightByte,
-                                         fromA, left, upperLeft);
+  WriteBlockRuns<Sampler, PointKind::kA>(sampler, card, steps, si, ci, fromA, right,
+                                         runs.lower + runs.rightByte, fromA, left, upperLeft);
   WriteBlockRuns<Sampler, PointKind::kC>(sampler, card, steps, si, ci, from, right, upperRight, from, left,
                                          runs.lower + runs.leftByte);
 }
@@ -129,8 +131,8 @@ VELMORA_INLINE void TransposeBlocks(const lanes::EightBytes (&blocks)[lanes::kLa
   using namespace lanes;
   Shorts pairs[4];  // lane r: byte r of blocks 2q and 2q + 1
   for (int q = 0; q < 4; ++q) {
-    pairs[q] = (Shorts)__builtin_shufflevector(blocks[2 * q], blocks[2 * q + 1], 0, 16, 1, 17, 2, 18, 3, 19, 4, 20,
-                                               5, 21, 6, 22, 7, 23);
+    pairs[q] = (Shorts)__builtin_shufflevector(blocks[2 * q], blocks[2 * q + 1], 0, 16, 1, 17, 2, 18, 3, 19,
+                                               4, 20, 5, 21, 6, 22, 7, 23);
   }
   // Lane r: byte r of four blocks, rows 0 .. 3 and 4 .. 7.
   const HalfInts low0123 = (HalfInts)__builtin_shufflevector(pairs[0], pairs[1], 0, 8, 1, 9, 2, 10, 3, 11);
@@ -144,7 +146,8 @@ VELMORA_INLINE void TransposeBlocks(const lanes::EightBytes (&blocks)[lanes::kLa
   for (int q = 0; q < 4; ++q) {
     const SixteenBytes bytes = (SixteenBytes)twoRows[q];
     rows[2 * q] = bytes;
-    rows[2 * q + 1] = __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
+    rows[2 * q + 1] =
+        __builtin_shufflevector(bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15, 0, 1, 2, 3, 4, 5, 6, 7);
   }
 }
 
@@ -172,9 +175,10 @@ VELMORA_INLINE void WriteTransposed(const lanes::EightBytes (&blocks)[lanes::kLa
 // its own point as the row-wise runs give it. The step tables hold at
 // least i + 7 entries.
 template <class Sampler>
-VELMORA_INLINE void WriteEightRowPairs(const Sampler& sampler, const CardOutline& card, const double* cosSteps,
-                                       const double* sinSteps, int i, int first, int blocks,
-                                       unsigned char* pixels, size_t stride, int halfW, int halfH) {
+VELMORA_INLINE void WriteEightRowPairs(const Sampler& sampler, const CardOutline& card,
+                                       const double* cosSteps, const double* sinSteps, int i, int first,
+                                       int blocks, unsigned char* pixels, size_t stride, int halfW,
+                                       int halfH) {
   using namespace lanes;
   static_assert(Sampler::kBitCount == 8, "the transposition moves bytes");
   constexpr bool kReal = Sampler::kInterpolating;

@@ -13,7 +13,7 @@
 namespace cardimage {
 
 const int kCubicTaps = 4;
-const int kWeightShift = 10;           // weights are in 1/1024
+const int kWeightShift = 10;                         // weights are in 1/1024
 const int32_t kCubicTotalMax = 255 << kWeightShift;  // a level of 255, in 1/1024
 
 extern const int32_t CubicWeights[kTenths + 1][kCubicTaps];

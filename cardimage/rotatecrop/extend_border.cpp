@@ -18,8 +18,7 @@ namespace {
 // Copies row by row for 24- and 8-bit pictures of bytesPerPixel bytes a
 // pixel: the whole source row (padding included), then the edge pixels
 // into the side borders; the right border overwrites the copied padding.
-void CopyRowsWithSideBorders(const BitmapImage& source, BitmapImage& bordered,
-                             int bytesPerPixel) {
+void CopyRowsWithSideBorders(const BitmapImage& source, BitmapImage& bordered, int bytesPerPixel) {
   const int borderBytes = kBorderWidth * bytesPerPixel;
   const int lastPixel = (source.width - 1) * bytesPerPixel;
   // A row of the rule's stride fits exactly between the side borders; a

@@ -174,8 +174,9 @@ VELMORA_INLINE Ints Truncate(Doubles value) {
 #if VELMORA_SSE2_LANES
 // Four 32-bit lanes as doubles, two lanes a conversion.
 VELMORA_INLINE HalfDoubles FourToDoubles(__m128i four) {
-  return FromHalves<HalfDoubles>(_mm_castpd_si128(_mm_cvtepi32_pd(four)),
-                                 _mm_castpd_si128(_mm_cvtepi32_pd(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 2, 3, 2)))));
+  return FromHalves<HalfDoubles>(
+      _mm_castpd_si128(_mm_cvtepi32_pd(four)),
+      _mm_castpd_si128(_mm_cvtepi32_pd(_mm_shuffle_epi32(four, _MM_SHUFFLE(3, 2, 3, 2)))));
 }
 
 // (x >= 0) & (y >= 0) for four lanes, as 32-bit masks: two 64-bit masks a
@@ -339,7 +340,8 @@ VELMORA_INLINE TwoBlockWords NextLevels(TwoBlockWords pairs) {
 // The upper 16 bits of each lane's 32-bit product a * b.
 VELMORA_INLINE TwoBlockWords MultiplyHigh(TwoBlockWords a, TwoBlockWords b) {
 #if VELMORA_SSE2_LANES
-  return FromHalves<TwoBlockWords>(_mm_mulhi_epu16(LowHalf(a), LowHalf(b)), _mm_mulhi_epu16(HighHalf(a), HighHalf(b)));
+  return FromHalves<TwoBlockWords>(_mm_mulhi_epu16(LowHalf(a), LowHalf(b)),
+                                   _mm_mulhi_epu16(HighHalf(a), HighHalf(b)));
 #elif defined(__AVX2__)
   return (TwoBlockWords)_mm256_mulhi_epu16((__m256i)a, (__m256i)b);
 #else
@@ -368,7 +370,8 @@ VELMORA_INLINE TwoBlockShorts JoinLowHalves(Ints first, Ints second) {
   // Each lane's low 16 bits sign-extended (which the signed saturating
   // pack then keeps as they are), four lanes a register.
   const __m128i firstWords = _mm_packs_epi32(LowSixteenBits(LowHalf(first)), LowSixteenBits(HighHalf(first)));
-  const __m128i secondWords = _mm_packs_epi32(LowSixteenBits(LowHalf(second)), LowSixteenBits(HighHalf(second)));
+  const __m128i secondWords =
+      _mm_packs_epi32(LowSixteenBits(LowHalf(second)), LowSixteenBits(HighHalf(second)));
   return FromHalves<TwoBlockShorts>(firstWords, secondWords);
 #elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   return __builtin_shufflevector((TwoBlockShorts)first, (TwoBlockShorts)second, 0, 2, 4, 6, 8, 10, 12, 14, 16,
@@ -412,7 +415,6 @@ VELMORA_INLINE EightBytes MaskBytes(Ints mask) {
 #endif
 }
 
-
 // Sixteen levels of at most 255 as bytes.
 VELMORA_INLINE SixteenBytes NarrowLevels(TwoBlockWords levels) {
 #if VELMORA_SSE2_LANES
@@ -435,13 +437,15 @@ VELMORA_INLINE void PackColourRuns(TwoBlockWords blueGreen, TwoBlockWords red, C
   const ThirtyTwoBytes r = (ThirtyTwoBytes)red;
   // Byte 3 m + c of a run: channel c of its pixel m (lane m forward,
   // lane 15 - m backward); blue and green from bg, red from r (32 + ...).
-  const ThirtyTwoBytes heads = __builtin_shufflevector(bg, r, 0, 1, 32, 2, 3, 34, 4, 5, 36, 6, 7, 38, 8, 9, 40, 10,
-                                                       30, 31, 62, 28, 29, 60, 26, 27, 58, 24, 25, 56, 22, 23, 54, 20);
-  const ThirtyTwoBytes tails = __builtin_shufflevector(bg, r, 11, 42, 12, 13, 44, 14, 15, 46, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                       21, 52, 18, 19, 50, 16, 17, 48, 0, 0, 0, 0, 0, 0, 0, 0);
+  const ThirtyTwoBytes heads =
+      __builtin_shufflevector(bg, r, 0, 1, 32, 2, 3, 34, 4, 5, 36, 6, 7, 38, 8, 9, 40, 10, 30, 31, 62, 28, 29,
+                              60, 26, 27, 58, 24, 25, 56, 22, 23, 54, 20);
+  const ThirtyTwoBytes tails =
+      __builtin_shufflevector(bg, r, 11, 42, 12, 13, 44, 14, 15, 46, 0, 0, 0, 0, 0, 0, 0, 0, 21, 52, 18, 19,
+                              50, 16, 17, 48, 0, 0, 0, 0, 0, 0, 0, 0);
   forward.head = __builtin_shufflevector(heads, heads, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  backward.head = __builtin_shufflevector(heads, heads, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
-                                          31);
+  backward.head =
+      __builtin_shufflevector(heads, heads, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
   forward.tail = __builtin_shufflevector(tails, tails, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   backward.tail =
       __builtin_shufflevector(tails, tails, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);

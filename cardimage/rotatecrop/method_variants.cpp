@@ -9,13 +9,13 @@
 namespace cardimage {
 
 // The methods as each variant's sources define them.
-#define VELMORA_DECLARE_METHODS                                                                              \
-  int RotateCropBicubic24(const BitmapImage&, BitmapImage&, double, const unsigned char*);                  \
-  int RotateCropBicubic8(const BitmapImage&, BitmapImage&, double, const unsigned char*);                   \
-  int RotateCropBilinear24(const BitmapImage&, BitmapImage&, double, const unsigned char*);                 \
-  int RotateCropBilinear8(const BitmapImage&, BitmapImage&, double, const unsigned char*);                  \
-  int RotateCropNearest24(const BitmapImage&, BitmapImage&, double, const unsigned char*);                  \
-  int RotateCropNearest8(const BitmapImage&, BitmapImage&, double, const unsigned char*);                   \
+#define VELMORA_DECLARE_METHODS                                                             \
+  int RotateCropBicubic24(const BitmapImage&, BitmapImage&, double, const unsigned char*);  \
+  int RotateCropBicubic8(const BitmapImage&, BitmapImage&, double, const unsigned char*);   \
+  int RotateCropBilinear24(const BitmapImage&, BitmapImage&, double, const unsigned char*); \
+  int RotateCropBilinear8(const BitmapImage&, BitmapImage&, double, const unsigned char*);  \
+  int RotateCropNearest24(const BitmapImage&, BitmapImage&, double, const unsigned char*);  \
+  int RotateCropNearest8(const BitmapImage&, BitmapImage&, double, const unsigned char*);   \
   int RotateCrop1Bit(const BitmapImage&, BitmapImage&, double, const unsigned char*);
 namespace baseline {
 VELMORA_DECLARE_METHODS
@@ -48,7 +48,8 @@ bool MachineRuns(MethodVariant variant) {
       return true;
     case MethodVariant::kAvx2:
 #if VELMORA_HAS_AVX2_VARIANT
-      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+             __builtin_cpu_supports("bmi2");
 #else
       return false;
 #endif
@@ -95,17 +96,19 @@ MethodVariant UseMethodVariant(MethodVariant variant) {
 // one that serves the AVX-512 level (avx2 for the methods that have no
 // AVX-512 compilation). Running() never gives a variant that was not built.
 #if VELMORA_HAS_AVX2_VARIANT
-#define VELMORA_DISPATCH(method, top)                                                                          \
-  int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
-    const MethodVariant running = Running();                                                                  \
-    if (running == MethodVariant::kAvx512) return top::method(bordered, result, theta, fillColor);            \
-    if (running == MethodVariant::kAvx2) return avx2::method(bordered, result, theta, fillColor);             \
-    return baseline::method(bordered, result, theta, fillColor);                                              \
+#define VELMORA_DISPATCH(method, top)                                                              \
+  int method(const BitmapImage& bordered, BitmapImage& result, double theta,                       \
+             const unsigned char* fillColor) {                                                     \
+    const MethodVariant running = Running();                                                       \
+    if (running == MethodVariant::kAvx512) return top::method(bordered, result, theta, fillColor); \
+    if (running == MethodVariant::kAvx2) return avx2::method(bordered, result, theta, fillColor);  \
+    return baseline::method(bordered, result, theta, fillColor);                                   \
   }
 #else
-#define VELMORA_DISPATCH(method, top)                                                                          \
-  int method(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) { \
-    return baseline::method(bordered, result, theta, fillColor);                                              \
+#define VELMORA_DISPATCH(method, top)                                        \
+  int method(const BitmapImage& bordered, BitmapImage& result, double theta, \
+             const unsigned char* fillColor) {                               \
+    return baseline::method(bordered, result, theta, fillColor);             \
   }
 #endif
 #if VELMORA_HAS_AVX512_VARIANT

@@ -126,7 +126,8 @@ struct NearestSampler {
     // Put together in a register (where SSE2 has no byte inserts, eight
     // byte stores read back as one word would wait for each other).
     uint64_t read = 0;
-    for (int lane = 0; lane < kLanes; ++lane) read |= static_cast<uint64_t>(base[offsets[lane]]) << (8 * lane);
+    for (int lane = 0; lane < kLanes; ++lane)
+      read |= static_cast<uint64_t>(base[offsets[lane]]) << (8 * lane);
     values = LoadEightBytes(&read);
 #else
     unsigned char read[kLanes];
@@ -138,8 +139,8 @@ struct NearestSampler {
     return Select(onCard, values, background);
   }
 
-  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners,
-                                   Values& pointValues, Values& partnerValues) const {
+  VELMORA_INLINE void SampleBlocks(const PointBlock& points, const PointBlock& partners, Values& pointValues,
+                                   Values& partnerValues) const {
     pointValues = BlockValues(points);
     partnerValues = BlockValues(partners);
   }

@@ -33,8 +33,7 @@ struct OneBitSampler {
 
   const unsigned char* base;  // the border copy
 
-  OneBitSampler(const BitmapImage& bordered, const unsigned char*, void*, int)
-      : base(bordered.pixels) {}
+  OneBitSampler(const BitmapImage& bordered, const unsigned char*, void*, int) : base(bordered.pixels) {}
 
   // Off the card a bit keeps the fill pattern that the result was made with.
   // The bits of one output byte are gathered in a register (those the run
@@ -67,7 +66,8 @@ struct OneBitSampler {
         // mask as x, in the byte the offset names.
         const unsigned keep = 0u - static_cast<unsigned>(onCard[k] != 0);
         const unsigned pixel = kPixelMask[bit] & keep;
-        const unsigned sourceSet = 0u - static_cast<unsigned>((base[offset[k]] & kPixelMask[column[k] & 7]) != 0);
+        const unsigned sourceSet =
+            0u - static_cast<unsigned>((base[offset[k]] & kPixelMask[column[k] & 7]) != 0);
         written |= pixel;
         set |= pixel & sourceSet;
       }
@@ -105,7 +105,8 @@ struct OneBitSampler {
       columns = _mm256_permutevar8x32_epi32(columns, reverse);
     }
     // Pixel c of a byte is its bit 7 - c: shifted by c + 24 into bit 31.
-    const __m256i shifts = _mm256_add_epi32(_mm256_and_si256(columns, _mm256_set1_epi32(7)), _mm256_set1_epi32(24));
+    const __m256i shifts =
+        _mm256_add_epi32(_mm256_and_si256(columns, _mm256_set1_epi32(7)), _mm256_set1_epi32(24));
     const __m256i pixels = _mm256_sllv_epi32(_mm256_cvtepu8_epi32(bytes), shifts);
     const __m256i onCardLanes = _mm256_cmpgt_epi32(keep, _mm256_setzero_si256());  // onCard is 0 or 1
     written = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(onCardLanes)));

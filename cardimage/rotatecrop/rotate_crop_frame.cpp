@@ -12,8 +12,7 @@ bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered) 
   const int sourceWidth = bordered.width - 2 * kBorderWidth;
   const int sourceHeight = bordered.height - 2 * kBorderWidth;
   if (sourceWidth < 1 || sourceHeight < 1 || geometry.rowSpans == nullptr) return false;
-  if (geometry.firstRow < 0 || geometry.firstRow > geometry.lastRow ||
-      geometry.lastRow >= sourceHeight) {
+  if (geometry.firstRow < 0 || geometry.firstRow > geometry.lastRow || geometry.lastRow >= sourceHeight) {
     return false;
   }
   if (geometry.centerX < -kMaxCenterOffset || geometry.centerX > kMaxCenterOffset ||
@@ -33,7 +32,8 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
   // space, each part a multiple of 64 bytes so that every array starts
   // aligned for vector loads.
   const uint64_t align = 64;
-  const uint64_t runArrayBytes = (static_cast<uint64_t>(runLength) * sizeof(int32_t) + align - 1) / align * align;
+  const uint64_t runArrayBytes =
+      (static_cast<uint64_t>(runLength) * sizeof(int32_t) + align - 1) / align * align;
   const uint64_t rows = static_cast<uint64_t>(geometry.lastRow - geometry.firstRow + 1);
   const uint64_t limitBytes = (rows * sizeof(int32_t) + align - 1) / align * align;
   const uint64_t bytes = 4 * 5 * runArrayBytes + 4 * limitBytes + scratchBytes + align;

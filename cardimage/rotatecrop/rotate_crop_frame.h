@@ -59,7 +59,7 @@ namespace cardimage {
 
 // Largest side of a result and largest centre coordinate that keep every
 // source coordinate of the traversal well inside the int range.
-const int kMaxResultSide = 1 << 28;   // pixels
+const int kMaxResultSide = 1 << 28;    // pixels
 const int kMaxCenterOffset = 1 << 29;  // pixels
 
 // True when the card outline in geometry lies inside the source picture
@@ -122,9 +122,9 @@ VELMORA_BEGIN_VARIANT
 // Asks for the source pixels of the points A, B, C and D of row distance
 // i at every jStep-th step of j0 .. j0 + count - 1 (those inside the
 // border copy).
-VELMORA_INLINE void PrefetchSourcePoints(const BitmapImage& bordered, const CardOutline& card, double si, double ci,
-                                         const double* cosSteps, const double* sinSteps, int j0, int count,
-                                         int bytesPerPixel, int jStep) {
+VELMORA_INLINE void PrefetchSourcePoints(const BitmapImage& bordered, const CardOutline& card, double si,
+                                         double ci, const double* cosSteps, const double* sinSteps, int j0,
+                                         int count, int bytesPerPixel, int jStep) {
   const double cx = card.centerX;
   const double cy = card.centerY;
   for (int j = j0; j < j0 + count; j += jStep) {
@@ -146,8 +146,8 @@ VELMORA_INLINE void PrefetchSourcePoints(const BitmapImage& bordered, const Card
 }
 
 template <class Sampler>
-VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result,
-                                      double theta, const unsigned char* fillColor) {
+VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& result, double theta,
+                                      const unsigned char* fillColor) {
   const CardGeometry& geometry = analysisState.geometry;
   const int width = geometry.sideLength2;
   const int height = geometry.sideLength1;
@@ -198,12 +198,12 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
   const bool evenW = (width % 2) == 0;
   const bool evenH = (height % 2) == 0;
 
-  const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow, geometry.lastRow,
-                            work.spanLeft,     work.spanRight,   bordered.stride,
-                            work.blockLeft,    work.blockRight};
+  const CardOutline card = {geometry.centerX, geometry.centerY, geometry.firstRow,
+                            geometry.lastRow, work.spanLeft,    work.spanRight,
+                            bordered.stride,  work.blockLeft,   work.blockRight};
   Sampler sampler(bordered, fillColor, work.scratch, kRunChunk);
   const int rightCount = halfW + 1 + (evenW ? 1 : 0);  // j = 0 .. halfW (+ 1)
-  const int leftCount = halfW + 1;                      // j = 0 .. halfW
+  const int leftCount = halfW + 1;                     // j = 0 .. halfW
   constexpr bool kReal = Sampler::kInterpolating;
   constexpr int kBits = Sampler::kBitCount;
   unsigned char* const pixels = result.pixels;
@@ -225,7 +225,7 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
     const int right = rightCount - j0 < tileSteps ? rightCount - j0 : tileSteps;
     const int left = leftCount - j0 < right ? leftCount - j0 : right;
     const int skip = j0 == 0 ? 1 : 0;  // step 0 belongs to the left halves
-    int nextPrefetch = 0;  // the output row of the tile's next prefetch
+    int nextPrefetch = 0;              // the output row of the tile's next prefetch
     for (int i = 0; i <= lastI; ++i) {
       const bool lastEvenRow = i == halfH + 1;
       unsigned char* lower = pixels + (lastEvenRow ? height - 1 : halfH + i) * stride;
@@ -240,8 +240,8 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       if constexpr (kBits != 1) {
         const SourcePrefetch prefetch = kBits == 24 ? kPrefetch24 : kPrefetch8;
         if (acrossRows && i >= nextPrefetch && i + prefetch.ahead <= halfH) {
-          PrefetchSourcePoints(bordered, card, sinSteps[i + prefetch.ahead], cosSteps[i + prefetch.ahead], cosSteps,
-                               sinSteps, j0, right, kBits / 8, 1);
+          PrefetchSourcePoints(bordered, card, sinSteps[i + prefetch.ahead], cosSteps[i + prefetch.ahead],
+                               cosSteps, sinSteps, j0, right, kBits / 8, 1);
           nextPrefetch = i + prefetch.interval;
         } else if (!acrossRows && i + kAlongAhead <= halfH) {
           PrefetchSourcePoints(bordered, card, sinSteps[i + kAlongAhead], cosSteps[i + kAlongAhead], cosSteps,
@@ -250,16 +250,21 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
       }
       if constexpr (Sampler::kBlockSampling) {
         if (!lastEvenRow) {
-          const RowPairRuns runs = {lower, i == 0 ? nullptr : upper, (halfW + j0) * (kBits / 8),
-                                    (halfW - j0) * (kBits / 8), skip, right, left};
+          const RowPairRuns runs = {lower,
+                                    i == 0 ? nullptr : upper,
+                                    (halfW + j0) * (kBits / 8),
+                                    (halfW - j0) * (kBits / 8),
+                                    skip,
+                                    right,
+                                    left};
           if constexpr (kBits == 8) {
             // Eight row pairs at once where the rows run down the source
             // columns; the steps that not all four runs write, row by row.
             const int shared = (left < right ? left : right) - skip;
             if (acrossRows && i >= 1 && i + lanes::kLanes - 1 <= halfH && shared >= lanes::kLanes) {
               const int blocks = shared / lanes::kLanes;
-              WriteEightRowPairs(sampler, card, cosSteps, sinSteps, i, j0 + skip, blocks, pixels, stride, halfW,
-                                 halfH);
+              WriteEightRowPairs(sampler, card, cosSteps, sinSteps, i, j0 + skip, blocks, pixels, stride,
+                                 halfW, halfH);
               const int done = skip + blocks * lanes::kLanes;
               for (int r = 0; r < lanes::kLanes; ++r) {
                 RowPairRuns rest = runs;
@@ -267,7 +272,8 @@ VELMORA_INLINE int RunRotateCropFrame(const BitmapImage& bordered, BitmapImage& 
                 rest.upper = pixels + (halfH - i - r) * stride;
                 WriteRowPairBlocks(sampler, card, tables, sinSteps[i + r], cosSteps[i + r], rest, done,
                                    kAllSteps);
-                if (skip > 0) WriteRowPairBlocks(sampler, card, tables, sinSteps[i + r], cosSteps[i + r], rest, 0, 1);
+                if (skip > 0)
+                  WriteRowPairBlocks(sampler, card, tables, sinSteps[i + r], cosSteps[i + r], rest, 0, 1);
               }
               i += lanes::kLanes - 1;
               continue;

@@ -5,7 +5,8 @@
 namespace cardimage {
 VELMORA_BEGIN_VARIANT
 
-int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta, const unsigned char* fillColor) {
+int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta,
+                   const unsigned char* fillColor) {
   return RunRotateCropFrame<OneBitSampler>(bordered, result, theta, fillColor);
 }
 

@@ -16,8 +16,7 @@ namespace cardimage {
 namespace {
 
 bool InOrientationBand(int side1, int side2) {
-  return side1 >= kBandSide1Min && side1 <= kBandSide1Max && side2 >= kBandSide2Min &&
-         side2 <= kBandSide2Max;
+  return side1 >= kBandSide1Min && side1 <= kBandSide1Max && side2 >= kBandSide2Min && side2 <= kBandSide2Max;
 }
 
 }  // namespace

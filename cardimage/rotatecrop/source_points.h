@@ -146,8 +146,8 @@ VELMORA_INLINE LocatedPoint LocatePoint(double u, double v, int32_t centerX, int
 }
 
 template <bool kInterpolating>
-VELMORA_INLINE void StorePoint(const LocatedPoint& point, int j, int32_t* xs, int32_t* px,
-                               int32_t* py, int32_t* onCard, int32_t* offset) {
+VELMORA_INLINE void StorePoint(const LocatedPoint& point, int j, int32_t* xs, int32_t* px, int32_t* py,
+                               int32_t* onCard, int32_t* offset) {
   xs[j] = point.x;
   onCard[j] = point.onCard;
   offset[j] = point.offset;
@@ -233,9 +233,9 @@ VELMORA_INLINE lanes::Ints BlockBytes(lanes::Ints x, lanes::Ints y, int32_t stri
 
 // LocatePoint for eight offsets at once.
 template <bool kInterpolating, int kBitCount, bool kMirrored>
-VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_t centerX,
-                                      int32_t centerY, const RowLimits& limits,
-                                      const int32_t* spanLeft, const int32_t* spanRight) {
+VELMORA_INLINE PointBlock LocateBlock(lanes::Doubles u, lanes::Doubles v, int32_t centerX, int32_t centerY,
+                                      const RowLimits& limits, const int32_t* spanLeft,
+                                      const int32_t* spanRight) {
   using namespace lanes;
   Doubles X, Y;
   Ints x, y, inRows;
@@ -372,8 +372,8 @@ VELMORA_INLINE void LocateBlockPair(lanes::Doubles u, lanes::Doubles v, const Ca
 }
 
 template <bool kInterpolating>
-VELMORA_INLINE void StoreBlock(const PointBlock& block, int j, int32_t* xs, int32_t* px,
-                               int32_t* py, int32_t* onCard, int32_t* offset) {
+VELMORA_INLINE void StoreBlock(const PointBlock& block, int j, int32_t* xs, int32_t* px, int32_t* py,
+                               int32_t* onCard, int32_t* offset) {
   lanes::StoreInts(xs + j, block.x);
   lanes::StoreInts(onCard + j, block.onCard & lanes::SplatInt(1));
   lanes::StoreInts(offset + j, block.offset);
@@ -401,12 +401,10 @@ VELMORA_INLINE void BlockOffsets(const double* c, const double* s, double si, do
 // knows they do not overlap; the helpers it calls take plain pointers.)
 template <bool kInterpolating, int kBitCount, PointKind kKind>
 VELMORA_INLINE void LocateArrays(const CardOutline* card, const double* __restrict c,
-                                 const double* __restrict s, double si,
-                                 double ci, int32_t centerX, int32_t centerY, RowLimits limits,
-                                 const int32_t* __restrict spanLeft,
-                                 const int32_t* __restrict spanRight, int count,
-                                 int32_t* __restrict xs, int32_t* __restrict px,
-                                 int32_t* __restrict py, int32_t* __restrict onCard,
+                                 const double* __restrict s, double si, double ci, int32_t centerX,
+                                 int32_t centerY, RowLimits limits, const int32_t* __restrict spanLeft,
+                                 const int32_t* __restrict spanRight, int count, int32_t* __restrict xs,
+                                 int32_t* __restrict px, int32_t* __restrict py, int32_t* __restrict onCard,
                                  int32_t* __restrict offset) {
   const bool kindA = kKind == PointKind::kA || kKind == PointKind::kB;
   int j = 0;
@@ -414,15 +412,15 @@ VELMORA_INLINE void LocateArrays(const CardOutline* card, const double* __restri
     lanes::Doubles u, v;
     BlockOffsets<kindA>(c, s, si, ci, j, u, v);
     PointBlock block;
-    LocateBlockOf<kInterpolating, kBitCount, IsMirrored<kKind>(), true>(u, v, *card, limits, kNoWindow, block);
+    LocateBlockOf<kInterpolating, kBitCount, IsMirrored<kKind>(), true>(u, v, *card, limits, kNoWindow,
+                                                                        block);
     StoreBlock<kInterpolating>(block, j, xs, px, py, onCard, offset);
   }
   for (; j < count; ++j) {
     const double u = kindA ? si + c[j] : c[j] - si;
     const double v = kindA ? ci - s[j] : -s[j] - ci;
-    const LocatedPoint point =
-        LocatePoint<kInterpolating, kBitCount, IsMirrored<kKind>()>(u, v, centerX, centerY, limits,
-                                                                    spanLeft, spanRight);
+    const LocatedPoint point = LocatePoint<kInterpolating, kBitCount, IsMirrored<kKind>()>(
+        u, v, centerX, centerY, limits, spanLeft, spanRight);
     StorePoint<kInterpolating>(point, j, xs, px, py, onCard, offset);
   }
 }
@@ -432,11 +430,9 @@ VELMORA_INLINE void LocateArrays(const CardOutline* card, const double* __restri
 // of the point's phases where both lie on the card.
 template <bool kInterpolating, int kBitCount, PointKind kKind>
 VELMORA_INLINE void LocatePairArrays(const CardOutline* card, const double* __restrict c,
-                                     const double* __restrict s,
-                                     double si, double ci, int32_t centerX, int32_t centerY,
-                                     RowLimits limits, const int32_t* __restrict spanLeft,
-                                     const int32_t* __restrict spanRight, int count,
-                                     int32_t* __restrict xs,
+                                     const double* __restrict s, double si, double ci, int32_t centerX,
+                                     int32_t centerY, RowLimits limits, const int32_t* __restrict spanLeft,
+                                     const int32_t* __restrict spanRight, int count, int32_t* __restrict xs,
                                      int32_t* __restrict px, int32_t* __restrict py,
                                      int32_t* __restrict onCard, int32_t* __restrict offset,
                                      int32_t* __restrict mirrorXs, int32_t* __restrict mirrorPx,
@@ -477,26 +473,22 @@ inline RowLimits LimitsOf(const CardOutline& card) {
 // step table entries are si and ci: real points and phases for the
 // interpolating methods, whole points for the others.
 template <bool kInterpolating, int kBitCount, PointKind kKind>
-VELMORA_INLINE void LocatePoints(const CardOutline& card, const StepTables& steps, double si,
-                                 double ci, int count, SourcePoints& points) {
-  LocateArrays<kInterpolating, kBitCount, kKind>(&card, steps.c, steps.s, si, ci, card.centerX,
-                                                 card.centerY, LimitsOf(card), card.spanLeft,
-                                                 card.spanRight, count, points.x,
-                                                 points.phaseX, points.phaseY, points.onCard,
-                                                 points.offset);
+VELMORA_INLINE void LocatePoints(const CardOutline& card, const StepTables& steps, double si, double ci,
+                                 int count, SourcePoints& points) {
+  LocateArrays<kInterpolating, kBitCount, kKind>(
+      &card, steps.c, steps.s, si, ci, card.centerX, card.centerY, LimitsOf(card), card.spanLeft,
+      card.spanRight, count, points.x, points.phaseX, points.phaseY, points.onCard, points.offset);
 }
 
 // Locates a point of kind A or C and its partner B or D for j = 0 .. count
 // - 1; the partner takes the complements of the point's phases.
 template <bool kInterpolating, int kBitCount, PointKind kKind>
-VELMORA_INLINE void LocatePointPairs(const CardOutline& card, const StepTables& steps, double si,
-                                     double ci, int count, SourcePoints& points,
-                                     SourcePoints& partners) {
+VELMORA_INLINE void LocatePointPairs(const CardOutline& card, const StepTables& steps, double si, double ci,
+                                     int count, SourcePoints& points, SourcePoints& partners) {
   LocatePairArrays<kInterpolating, kBitCount, kKind>(
       &card, steps.c, steps.s, si, ci, card.centerX, card.centerY, LimitsOf(card), card.spanLeft,
-      card.spanRight, count, points.x,
-      points.phaseX, points.phaseY, points.onCard, points.offset, partners.x, partners.phaseX,
-      partners.phaseY, partners.onCard, partners.offset);
+      card.spanRight, count, points.x, points.phaseX, points.phaseY, points.onCard, points.offset, partners.x,
+      partners.phaseX, partners.phaseY, partners.onCard, partners.offset);
 }
 
 // A point-symmetric partner (B after A, D after C, or the mirrored point

@@ -77,12 +77,14 @@ VELMORA_INLINE TenthWeights MakeTenthWeights(lanes::TwoBlockWords p) {
 
 // True when some lane's phase is 0 or 10: where none is, every blend by
 // these weights is its two shares alone (BlendTenths<false>).
-VELMORA_INLINE bool HasWholeLevels(const TenthWeights& weights) { return lanes::AnySet(weights.onA | weights.onB); }
+VELMORA_INLINE bool HasWholeLevels(const TenthWeights& weights) {
+  return lanes::AnySet(weights.onA | weights.onB);
+}
 
 // The whole-level part of a blend: a (plus one in the band 222 .. 229)
 // where p is 0, b (the same) where p is 10, 0 elsewhere.
 VELMORA_INLINE lanes::TwoBlockWords WholeLevels(const TenthWeights& weights, lanes::TwoBlockWords a,
-                                               lanes::TwoBlockWords b) {
+                                                lanes::TwoBlockWords b) {
   const lanes::TwoBlockWords level = lanes::Select(weights.onB, b, a & weights.onA);
   // The band 222 .. 229; below 222 the difference wraps round.
   const lanes::TwoBlockWords band = lanes::Below(level - 222, 8);
@@ -91,7 +93,7 @@ VELMORA_INLINE lanes::TwoBlockWords WholeLevels(const TenthWeights& weights, lan
 
 template <bool kWholeLevels = true>
 VELMORA_INLINE lanes::TwoBlockWords BlendTenths(const TenthWeights& weights, lanes::TwoBlockWords a,
-                                               lanes::TwoBlockWords b) {
+                                                lanes::TwoBlockWords b) {
   using lanes::TwoBlockWords;
   const TwoBlockWords top = TwoBlockWords{} + 255;
   const TwoBlockWords shares = lanes::MultiplyHigh(lanes::Min(a + 1, top), weights.near) +

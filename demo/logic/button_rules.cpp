@@ -14,20 +14,22 @@ constexpr ControlChange L = ControlChange::kEnableIfListHasEntries;
 
 //                       event                              1000 1001 1002 1003 1004
 constexpr ButtonRule kButtonRules[] = {
-    {ButtonEvent::kDialogOpened,         E, D, D, D, D},
-    {ButtonEvent::kOpenPortSucceeded,    D, E, E, L, L},
-    {ButtonEvent::kOpenPortFailed,       S, S, S, S, S},
-    {ButtonEvent::kReadPictureSucceeded, S, S, S, E, E},
-    {ButtonEvent::kReadPictureFailed,    S, S, S, S, S},
-    {ButtonEvent::kClosingThreadEnded,   E, D, D, D, D},
-    {ButtonEvent::kMonitorGaveUp,        E, D, D, D, D},
+    {ButtonEvent::kDialogOpened, E, D, D, D, D},      {ButtonEvent::kOpenPortSucceeded, D, E, E, L, L},
+    {ButtonEvent::kOpenPortFailed, S, S, S, S, S},    {ButtonEvent::kReadPictureSucceeded, S, S, S, E, E},
+    {ButtonEvent::kReadPictureFailed, S, S, S, S, S}, {ButtonEvent::kClosingThreadEnded, E, D, D, D, D},
+    {ButtonEvent::kMonitorGaveUp, E, D, D, D, D},
 };
 
 void ApplyChange(DialogView& view, int id, ControlChange change, bool listHasEntries) {
   switch (change) {
-    case ControlChange::kSame: break;
-    case ControlChange::kEnable: view.EnableControl(id, true); break;
-    case ControlChange::kDisable: view.EnableControl(id, false); break;
+    case ControlChange::kSame:
+      break;
+    case ControlChange::kEnable:
+      view.EnableControl(id, true);
+      break;
+    case ControlChange::kDisable:
+      view.EnableControl(id, false);
+      break;
     case ControlChange::kEnableIfListHasEntries:
       if (listHasEntries) view.EnableControl(id, true);
       break;

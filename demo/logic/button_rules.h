@@ -12,8 +12,8 @@ enum class ButtonEvent {
   kOpenPortSucceeded,
   kOpenPortFailed,
   kReadPictureSucceeded,
-  kReadPictureFailed,      // also a read refused because the unit was busy
-  kClosingThreadEnded,     // the close port click takes effect here
+  kReadPictureFailed,   // also a read refused because the unit was busy
+  kClosingThreadEnded,  // the close port click takes effect here
   kMonitorGaveUp,
 };
 

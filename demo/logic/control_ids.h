@@ -6,8 +6,8 @@
 namespace demo {
 
 enum ControlId : int {
-  kOkButton = 1,            // the dialog's OK command, hidden
-  kExitButton = 2,          // the dialog's cancel command
+  kOkButton = 1,    // the dialog's OK command, hidden
+  kExitButton = 2,  // the dialog's cancel command
   kOpenPortButton = 1000,
   kClosePortButton = 1001,
   kReadPictureButton = 1002,

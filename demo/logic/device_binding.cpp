@@ -17,8 +17,7 @@ bool FindEntryPoint(const LibraryLoader& loader, void* library, const char* name
 
 }  // namespace
 
-BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library,
-                                DeviceFunctions* functions) {
+BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library, DeviceFunctions* functions) {
   *library = loader.load(text::kDeviceLibraryFile);
   if (!*library) return BindingResult::kLibraryMissing;
   DeviceFunctions found{};
@@ -36,12 +35,18 @@ BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library,
 
 const char* BindingFailureMessage(BindingResult result) {
   switch (result) {
-    case BindingResult::kBound: return nullptr;
-    case BindingResult::kLibraryMissing: return text::kLoadLibraryFailed;
-    case BindingResult::kOpenUSBPortMissing: return text::kLoadOpenUSBPortFailed;
-    case BindingResult::kCloseUSBPortMissing: return text::kLoadCloseUSBPortFailed;
-    case BindingResult::kQueryStatusMissing: return text::kLoadQueryStatusFailed;
-    case BindingResult::kReadPictureDataToBmpMissing: return text::kLoadReadPictureFailed;
+    case BindingResult::kBound:
+      return nullptr;
+    case BindingResult::kLibraryMissing:
+      return text::kLoadLibraryFailed;
+    case BindingResult::kOpenUSBPortMissing:
+      return text::kLoadOpenUSBPortFailed;
+    case BindingResult::kCloseUSBPortMissing:
+      return text::kLoadCloseUSBPortFailed;
+    case BindingResult::kQueryStatusMissing:
+      return text::kLoadQueryStatusFailed;
+    case BindingResult::kReadPictureDataToBmpMissing:
+      return text::kLoadReadPictureFailed;
   }
   return nullptr;
 }

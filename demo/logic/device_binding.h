@@ -35,8 +35,7 @@ enum class BindingResult {
 // and ReadPictureDataToBmp in this order, stopping at the first failure.
 // *library receives the loaded library (also when a look-up fails, so the
 // caller can free it); *functions is filled only on kBound.
-BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library,
-                                DeviceFunctions* functions);
+BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library, DeviceFunctions* functions);
 
 // The message shown for a failed step; nullptr for kBound.
 const char* BindingFailureMessage(BindingResult result);

@@ -17,8 +17,7 @@
 
 namespace demo {
 
-bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime,
-                const LibraryLoader& loader) {
+bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime, const LibraryLoader& loader) {
   state.dialog = &dialog;
   state.runtime = &runtime;
   BindingResult bound = BindDeviceLibrary(loader, &state.deviceLibrary, &state.device);
@@ -94,9 +93,7 @@ void HelpRequest(DemoState& state, bool f1KeyDown) {
   if (f1KeyDown && state.dialog) state.dialog->OpenWithShell(text::kHelpFile, ShellOpen::kHelpFile);
 }
 
-void ShowStatus(DemoState& state) {
-  state.dialog->SetPaneText(kStatusPane, StatusText(state.currentStatus));
-}
+void ShowStatus(DemoState& state) { state.dialog->SetPaneText(kStatusPane, StatusText(state.currentStatus)); }
 
 void HandleWorkerEvents(DemoState& state) {
   if (!state.dialog) return;

@@ -17,8 +17,7 @@ constexpr int kPictureThreshold = 80;  // brightness threshold of every read
 // the controls' first states. On a binding failure shows its message in a
 // message box captioned with the program's name and returns false: the
 // program then ends.
-bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime,
-                const LibraryLoader& loader);
+bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime, const LibraryLoader& loader);
 
 // Button 1000: opens the port and starts the monitor.
 void OpenPortCommand(DemoState& state);

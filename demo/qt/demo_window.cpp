@@ -57,7 +57,7 @@ QWidget* MakeControl(const TemplateControl& control, const QRect& rect, QWidget*
       pane->setLineWrapMode(QPlainTextEdit::NoWrap);  // horizontal auto-scroll, no wrapping
       pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
       pane->setVerticalScrollBarPolicy(control.kind == ControlKind::kLogPane ? Qt::ScrollBarAlwaysOn
-                                                                              : Qt::ScrollBarAlwaysOff);
+                                                                             : Qt::ScrollBarAlwaysOff);
       widget = pane;
       widget->setGeometry(rect);
       break;
@@ -81,9 +81,8 @@ QFont DemoWindow::TemplateFont() {
 
 DemoWindow::DemoWindow(demo::DemoState& state, demo::WorkerRuntime& runtime,
                        const demo::LibraryLoader& loader, DesktopServices desktop)
-    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                           Qt::WindowCloseButtonHint),
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),
       loader_(loader),
       runtime_(runtime),
@@ -123,12 +122,23 @@ bool DemoWindow::Open() {
 
 void DemoWindow::Command(int id) {
   switch (id) {
-    case demo::kOpenPortButton: demo::OpenPortCommand(state_); break;
-    case demo::kClosePortButton: demo::ClosePortCommand(state_); break;
-    case demo::kReadPictureButton: demo::ReadPictureCommand(state_); break;
-    case demo::kOpenPictureButton: demo::OpenPictureCommand(state_); break;
-    case demo::kExitButton: reject(); break;
-    default: break;  // the OK command: the dialog stays open
+    case demo::kOpenPortButton:
+      demo::OpenPortCommand(state_);
+      break;
+    case demo::kClosePortButton:
+      demo::ClosePortCommand(state_);
+      break;
+    case demo::kReadPictureButton:
+      demo::ReadPictureCommand(state_);
+      break;
+    case demo::kOpenPictureButton:
+      demo::OpenPictureCommand(state_);
+      break;
+    case demo::kExitButton:
+      reject();
+      break;
+    default:
+      break;  // the OK command: the dialog stays open
   }
 }
 

@@ -25,9 +25,7 @@ QWidget* QtDialogView::Control(int id) const {
   return window_.findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
 }
 
-QComboBox* QtDialogView::PictureList() const {
-  return qobject_cast<QComboBox*>(Control(demo::kPictureList));
-}
+QComboBox* QtDialogView::PictureList() const { return qobject_cast<QComboBox*>(Control(demo::kPictureList)); }
 
 void QtDialogView::EnableControl(int id, bool enabled) {
   if (QWidget* control = Control(id)) control->setEnabled(enabled);

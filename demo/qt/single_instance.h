@@ -19,9 +19,9 @@ class SingleInstance : public QObject {
 
  public:
   enum class Start {
-    kFirstCopy,    // this copy runs; raiseRequested is emitted on later starts
+    kFirstCopy,      // this copy runs; raiseRequested is emitted on later starts
     kOtherCopyRuns,  // another copy has been asked to come forward: end now
-    kNoLock,       // the lock could not be made; run without the check
+    kNoLock,         // the lock could not be made; run without the check
   };
 
   explicit SingleInstance(QString programName);

@@ -16,11 +16,9 @@
 namespace demo_win32 {
 
 static_assert(IDC_OPEN_PORT == demo::kOpenPortButton && IDC_CLOSE_PORT == demo::kClosePortButton &&
-                  IDC_READ_PICTURE == demo::kReadPictureButton &&
-                  IDC_PICTURE_LIST == demo::kPictureList &&
-                  IDC_OPEN_PICTURE == demo::kOpenPictureButton &&
-                  IDC_STATUS_PANE == demo::kStatusPane && IDC_LOG_PANE == demo::kLogPane &&
-                  IDOK == demo::kOkButton && IDCANCEL == demo::kExitButton,
+                  IDC_READ_PICTURE == demo::kReadPictureButton && IDC_PICTURE_LIST == demo::kPictureList &&
+                  IDC_OPEN_PICTURE == demo::kOpenPictureButton && IDC_STATUS_PANE == demo::kStatusPane &&
+                  IDC_LOG_PANE == demo::kLogPane && IDOK == demo::kOkButton && IDCANCEL == demo::kExitButton,
               "resource.h and control_ids.h disagree");
 
 void Win32DialogView::EnableControl(int id, bool enabled) {
@@ -55,8 +53,7 @@ std::string Win32DialogView::SelectedListText() {
   LRESULT length = SendDlgItemMessageW(dialog_, IDC_PICTURE_LIST, CB_GETLBTEXTLEN, index, 0);
   if (length == CB_ERR || length < 0) return std::string();
   std::vector<wchar_t> entry(static_cast<size_t>(length) + 1, L'\0');
-  SendDlgItemMessageW(dialog_, IDC_PICTURE_LIST, CB_GETLBTEXT, index,
-                      reinterpret_cast<LPARAM>(entry.data()));
+  SendDlgItemMessageW(dialog_, IDC_PICTURE_LIST, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(entry.data()));
   return Narrow(std::wstring(entry.data()));
 }
 
@@ -87,8 +84,7 @@ void* FindDeviceSymbol(void* library, const char* name) {
 
 void ReleaseDeviceLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
 
-const demo::LibraryLoader kWin32LibraryLoader = {LoadDeviceLibrary, FindDeviceSymbol,
-                                                 ReleaseDeviceLibrary};
+const demo::LibraryLoader kWin32LibraryLoader = {LoadDeviceLibrary, FindDeviceSymbol, ReleaseDeviceLibrary};
 
 DemoProgram* ProgramOf(HWND dialog) {
   return reinterpret_cast<DemoProgram*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -125,8 +121,8 @@ void HandleCommand(HWND dialog, DemoProgram& program, int id, int notification) 
   demo::DemoState& state = program.state;
   // A command of a disabled button never runs, whether it comes from the
   // keyboard or from another program's message.
-  const bool commandButton = id == IDC_OPEN_PORT || id == IDC_CLOSE_PORT ||
-                             id == IDC_READ_PICTURE || id == IDC_OPEN_PICTURE;
+  const bool commandButton =
+      id == IDC_OPEN_PORT || id == IDC_CLOSE_PORT || id == IDC_READ_PICTURE || id == IDC_OPEN_PICTURE;
   if (commandButton && !IsWindowEnabled(GetDlgItem(dialog, id))) return;
   switch (id) {
     case IDC_OPEN_PORT:
@@ -187,11 +183,11 @@ INT_PTR CALLBACK DemoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }  // namespace
 
 void RunDemoDialog(HINSTANCE instance, DemoProgram& program) {
-  program.largeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM_ICON),
-                                                    IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                    GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-  program.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM_ICON),
-                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+  program.largeIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                                                    LR_DEFAULTCOLOR));
+  program.smallIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PROGRAM_ICON), IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXSMICON),
                                                     GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_DEMO_DIALOG), nullptr, DemoDialogProc,
                   reinterpret_cast<LPARAM>(&program));

@@ -16,8 +16,8 @@ constexpr std::uint8_t kPictureQueryRequest = 8;  // sent first in every call
 
 struct PicturePlan {
   int pictureMode;
-  int pictureCount;                 // 1 or 2
-  std::uint8_t requestCodes[2];     // the first pictureCount are sent, in order
+  int pictureCount;              // 1 or 2
+  std::uint8_t requestCodes[2];  // the first pictureCount are sent, in order
 };
 
 PicturePlan PlanPictures(std::uint8_t sideCode);

@@ -99,8 +99,8 @@ bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold
 }  // namespace
 
 int ReadPictureDataToBmpLocked(const char* fileName, int* pictureMode, int threshold) {
-  if (fileName == nullptr || fileName[0] == '\0' || pictureMode == nullptr ||
-      threshold < kThresholdMinimum || threshold > kThresholdMaximum) {
+  if (fileName == nullptr || fileName[0] == '\0' || pictureMode == nullptr || threshold < kThresholdMinimum ||
+      threshold > kThresholdMaximum) {
     return 0;
   }
   if (!QueryStatusLocked(&acquisitionState.libraryStatus) ||

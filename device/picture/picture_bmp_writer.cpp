@@ -53,8 +53,7 @@ bool WriteHeadersAndRows(std::FILE* file, const BitmapImage& picture) {
     colourTable[4 * i + 2] = static_cast<unsigned char>(i);  // red
   }
 
-  if (!WriteAll(file, fileHeader, sizeof fileHeader) ||
-      !WriteAll(file, infoHeader, sizeof infoHeader) ||
+  if (!WriteAll(file, fileHeader, sizeof fileHeader) || !WriteAll(file, infoHeader, sizeof infoHeader) ||
       !WriteAll(file, colourTable, sizeof colourTable)) {
     return false;
   }

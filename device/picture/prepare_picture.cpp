@@ -55,14 +55,14 @@ bool ScaleAndCrop(BitmapImage* source, BitmapImage* destination, int threshold,
                   const ImageLibraryCalls& calls) {
   if (calls.scalioFileMode(source, destination, kScalioAreaAverage) == 0) return false;
   ReleasePicture(source);
-  return calls.carvell(destination->pixels, &destination->width, &destination->height,
-                       kGreyBitCount, kCarvellBilinear, threshold) != 0;
+  return calls.carvell(destination->pixels, &destination->width, &destination->height, kGreyBitCount,
+                       kCarvellBilinear, threshold) != 0;
 }
 
 }  // namespace
 
-bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height,
-                    int threshold, const ImageLibraryCalls& calls) {
+bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height, int threshold,
+                    const ImageLibraryCalls& calls) {
   const int w = *width;
   const int h = *height;
   if (calls.scalioFileMode == nullptr || calls.carvell == nullptr) return false;
@@ -94,8 +94,7 @@ bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int
   const std::int64_t w3 = destination.width;
   const std::int64_t h3 = destination.height;
   const std::int64_t resultBytes = PictureStride(w3) * h3;
-  const bool fits = cropped && w3 > 0 && h3 > 0 && w3 <= INT32_MAX &&
-                    resultBytes <= destinationImageSize &&
+  const bool fits = cropped && w3 > 0 && h3 > 0 && w3 <= INT32_MAX && resultBytes <= destinationImageSize &&
                     static_cast<std::uint64_t>(resultBytes) <= capacity;
   if (fits) {
     std::memcpy(pixels, destination.pixels, static_cast<std::size_t>(resultBytes));

@@ -34,7 +34,7 @@ constexpr std::int64_t PictureStride(std::int64_t width) { return (width + 3) & 
 // failure (a buffer that cannot be allocated, a size that no picture
 // record can hold, a library call that fails, a result that does not fit)
 // pixels, *width and *height are unchanged, and nothing stays allocated.
-bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height,
-                    int threshold, const ImageLibraryCalls& calls);
+bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height, int threshold,
+                    const ImageLibraryCalls& calls);
 
 }  // namespace device

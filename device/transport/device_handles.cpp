@@ -16,7 +16,8 @@ constexpr int kPipeDigitPosition = 13;
 constexpr int kFirstDeviceCharacter = 0x30;
 constexpr int kDeviceNameCount = 20;
 
-static_assert(sizeof(kDeviceNamePrefix) - 1 == kDeviceCharacterPosition, "prefix must end before the character");
+static_assert(sizeof(kDeviceNamePrefix) - 1 == kDeviceCharacterPosition,
+              "prefix must end before the character");
 
 bool OpenPipe(char* name, char pipeDigit, platform::FileHandle* slot) {
   name[kPipeSeparatorPosition] = '\\';

@@ -6,7 +6,8 @@ namespace device {
 PortState portState;
 
 bool AnyDeviceHandleOpen() {
-  return portState.deviceHandle != platform::kInvalidFile || portState.pipe1Handle != platform::kInvalidFile ||
+  return portState.deviceHandle != platform::kInvalidFile ||
+         portState.pipe1Handle != platform::kInvalidFile ||
          portState.statusPipeHandle != platform::kInvalidFile ||
          portState.dataPipeHandle != platform::kInvalidFile;
 }

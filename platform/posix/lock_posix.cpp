@@ -13,9 +13,7 @@ namespace {
 static_assert(sizeof(pthread_mutex_t) <= Lock::kNativeBytes, "pthread_mutex_t does not fit a Lock");
 static_assert(alignof(pthread_mutex_t) <= 8, "pthread_mutex_t needs more alignment than a Lock has");
 
-pthread_mutex_t* NativeLock(unsigned char* storage) {
-  return reinterpret_cast<pthread_mutex_t*>(storage);
-}
+pthread_mutex_t* NativeLock(unsigned char* storage) { return reinterpret_cast<pthread_mutex_t*>(storage); }
 
 }  // namespace
 

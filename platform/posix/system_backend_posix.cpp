@@ -35,10 +35,11 @@ std::uint64_t NowMillisecondsPosix() {
 bool DeleteFilePosix(const char* path) { return path != nullptr && unlink(path) == 0; }
 
 const PlatformBackend kPosixBackend = {
-    posix::OpenStillImageName, posix::ReadStillImageName, posix::WriteStillImageName,
-    posix::CloseStillImageName, posix::LoadLibraryPosix,  posix::FindSymbolPosix,
-    posix::FreeLibraryPosix,    PausePosix,               NowMillisecondsPosix,
-    DeleteFilePosix,
+    posix::OpenStillImageName,  posix::ReadStillImageName,
+    posix::WriteStillImageName, posix::CloseStillImageName,
+    posix::LoadLibraryPosix,    posix::FindSymbolPosix,
+    posix::FreeLibraryPosix,    PausePosix,
+    NowMillisecondsPosix,       DeleteFilePosix,
 };
 
 }  // namespace

@@ -52,9 +52,7 @@ ThreadHandle StartThread(ThreadProcedure procedure, void* argument) {
   return record;
 }
 
-bool ThreadHasEnded(ThreadHandle thread) {
-  return !thread || thread->ended.load(std::memory_order_acquire);
-}
+bool ThreadHasEnded(ThreadHandle thread) { return !thread || thread->ended.load(std::memory_order_acquire); }
 
 void JoinThread(ThreadHandle thread) {
   if (!thread) return;

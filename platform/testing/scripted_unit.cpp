@@ -31,8 +31,8 @@ std::uint64_t NowScripted() { return installedUnit->Clock().NowMilliseconds(); }
 bool DeleteScripted(const char* path) { return installedUnit->RemoveFile(path); }
 
 const PlatformBackend kScriptedBackend = {
-    OpenScripted, ReadScripted,  WriteScripted, CloseScripted, LoadScripted,
-    FindSymbolScripted, FreeScripted, PauseScripted, NowScripted, DeleteScripted,
+    OpenScripted,       ReadScripted, WriteScripted, CloseScripted, LoadScripted,
+    FindSymbolScripted, FreeScripted, PauseScripted, NowScripted,   DeleteScripted,
 };
 
 constexpr char kDevicePrefix[] = "\\\\.\\Usbscan";
@@ -68,7 +68,9 @@ ScriptedUnit::~ScriptedUnit() {
   }
 }
 
-std::string ScriptedUnit::DeviceName(char deviceCharacter) { return std::string(kDevicePrefix) + deviceCharacter; }
+std::string ScriptedUnit::DeviceName(char deviceCharacter) {
+  return std::string(kDevicePrefix) + deviceCharacter;
+}
 
 std::string ScriptedUnit::PipeName(char deviceCharacter, char pipeDigit) {
   return DeviceName(deviceCharacter) + '\\' + pipeDigit;

@@ -3,8 +3,8 @@
 // manual-reset event, and a named mutex in the session's namespace.
 #include "platform/thread.h"
 
-#include <windows.h>
 #include <process.h>
+#include <windows.h>
 
 #include <string>
 

@@ -28,8 +28,10 @@ class RuntimeFolderTest : public ::testing::Test {
     setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
   }
   void TearDown() override {
-    if (hadPrevious_) setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (hadPrevious_)
+      setenv("XDG_RUNTIME_DIR", previous_.c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
     const std::string command = "rm -rf '" + root_ + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
   }

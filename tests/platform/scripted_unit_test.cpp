@@ -37,7 +37,8 @@ TEST(ScriptedUnitTest, AnswersReadsFromTheQueueThenTheHandlerWithinTheCount) {
   unit.AcceptOpen(kDevice);
   unit.QueueRead(kDevice, ReadReply::Bytes({1, 2, 3, 4, 5}));
   unit.QueueRead(kDevice, ReadReply::Failure());
-  unit.SetReadHandler(kDevice, [](std::uint32_t count) { return ReadReply::Bytes(std::vector<std::uint8_t>(count, 7)); });
+  unit.SetReadHandler(
+      kDevice, [](std::uint32_t count) { return ReadReply::Bytes(std::vector<std::uint8_t>(count, 7)); });
   const platform::FileHandle file = platform::OpenDeviceFile(kDevice.c_str());
 
   std::uint8_t buffer[4] = {};

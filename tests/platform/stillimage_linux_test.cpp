@@ -68,7 +68,8 @@ TEST(FrameHeaderTest, RoundTripsAndRejectsUnknownFrames) {
 TEST(LibrarySearchTest, MapsWindowsNamesAndLooksInTheProgramFolderFirst) {
   using platform::posix::LibraryCandidates;
   using List = std::vector<std::string>;
-  EXPECT_EQ(LibraryCandidates("Scalio.dll", "/opt/kit/bin"), (List{"/opt/kit/bin/libScalio.so", "libScalio.so"}));
+  EXPECT_EQ(LibraryCandidates("Scalio.dll", "/opt/kit/bin"),
+            (List{"/opt/kit/bin/libScalio.so", "libScalio.so"}));
   EXPECT_EQ(LibraryCandidates("Carvell.DLL", "/opt/kit/bin"),
             (List{"/opt/kit/bin/libCarvell.so", "libCarvell.so"}));
   EXPECT_EQ(LibraryCandidates("VelmoraDll", ""), (List{"libVelmoraDll.so"}));

@@ -41,13 +41,13 @@ TEST(AreaScale, TwoThirdsOfThreeByThreeWeighsFourTwoTwoOne) {
   // A single non-zero pixel: its weight in each destination pixel is the
   // product of 2 (fully under it) or 1 (half under it) on each axis, of 9.
   const std::vector<Case> cases = {
-      {0, 0, 255, {113, 0, 0, 0}},   // 4 x 255 / 9 = 113.3
-      {1, 1, 255, {28, 28, 28, 28}}, // 255 / 9 = 28.3
-      {1, 0, 9, {2, 2, 0, 0}},       // 2 x 9 / 9
-      {2, 2, 2, {0, 0, 0, 1}},       // 8 / 9 rounds up
-      {1, 1, 5, {1, 1, 1, 1}},       // 5 / 9 rounds up
-      {1, 1, 4, {0, 0, 0, 0}},       // 4 / 9 rounds down
-      {0, 2, 100, {0, 0, 44, 0}},    // 4 x 100 / 9 = 44.4
+      {0, 0, 255, {113, 0, 0, 0}},    // 4 x 255 / 9 = 113.3
+      {1, 1, 255, {28, 28, 28, 28}},  // 255 / 9 = 28.3
+      {1, 0, 9, {2, 2, 0, 0}},        // 2 x 9 / 9
+      {2, 2, 2, {0, 0, 0, 1}},        // 8 / 9 rounds up
+      {1, 1, 5, {1, 1, 1, 1}},        // 5 / 9 rounds up
+      {1, 1, 4, {0, 0, 0, 0}},        // 4 / 9 rounds down
+      {0, 2, 100, {0, 0, 44, 0}},     // 4 x 100 / 9 = 44.4
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << "=" << c.value);
@@ -113,9 +113,8 @@ TEST(AreaScale, UniformPicturesStayUniform) {
   };
   for (const Size& s : sizes) {
     for (int value : {0, 1, 254, 255}) {
-      SCOPED_TRACE(testing::Message() << s.sourceWidth << "x" << s.sourceHeight << " to "
-                                      << s.width << "x" << s.height << " depth " << s.bitCount
-                                      << " value " << value);
+      SCOPED_TRACE(testing::Message() << s.sourceWidth << "x" << s.sourceHeight << " to " << s.width << "x"
+                                      << s.height << " depth " << s.bitCount << " value " << value);
       TestPicture source(s.sourceWidth, s.sourceHeight, s.bitCount);
       for (int y = 0; y < s.sourceHeight; ++y) {
         std::fill(source.Pixel(0, y), source.Pixel(s.sourceWidth, y), value);

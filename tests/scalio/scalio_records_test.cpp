@@ -26,22 +26,44 @@ TEST(ScalioFileModeRecords, RefusesBadRecordsAndTouchesNothing) {
       {"destination pixels null", [](BitmapImage*, BitmapImage* d) { d->pixels = nullptr; }},
       {"source width 0", [](BitmapImage* s, BitmapImage*) { s->width = 0; }},
       {"destination height 0",
-       [](BitmapImage*, BitmapImage* d) { d->height = 0; d->imageSize = 0; }},
+       [](BitmapImage*, BitmapImage* d) {
+         d->height = 0;
+         d->imageSize = 0;
+       }},
       {"negative width", [](BitmapImage* s, BitmapImage*) { s->width = -9; }},
       {"negative height and size",
-       [](BitmapImage* s, BitmapImage*) { s->height = -6; s->imageSize = -6 * s->stride; }},
-      {"source stride below its width", [](BitmapImage* s, BitmapImage*) { s->stride = 8; s->imageSize = 48; }},
+       [](BitmapImage* s, BitmapImage*) {
+         s->height = -6;
+         s->imageSize = -6 * s->stride;
+       }},
+      {"source stride below its width",
+       [](BitmapImage* s, BitmapImage*) {
+         s->stride = 8;
+         s->imageSize = 48;
+       }},
       {"24-bit rows longer than the strides",
        [](BitmapImage* s, BitmapImage* d) { s->bitCount = d->bitCount = 24; }},
       {"imageSize above stride x height", [](BitmapImage* s, BitmapImage*) { s->imageSize += 4; }},
       {"imageSize below stride x height", [](BitmapImage*, BitmapImage* d) { d->imageSize -= 1; }},
       {"stride x height wraps 32 bits",
-       [](BitmapImage* s, BitmapImage*) { s->height = 0x40000001; s->stride = 4; s->imageSize = 4; }},
+       [](BitmapImage* s, BitmapImage*) {
+         s->height = 0x40000001;
+         s->stride = 4;
+         s->imageSize = 4;
+       }},
       {"width x 3 beyond int",
-       [](BitmapImage* s, BitmapImage* d) { s->bitCount = d->bitCount = 24; s->width = INT_MAX; }},
+       [](BitmapImage* s, BitmapImage* d) {
+         s->bitCount = d->bitCount = 24;
+         s->width = INT_MAX;
+       }},
       {"depth 1", [](BitmapImage* s, BitmapImage* d) { s->bitCount = d->bitCount = 1; }},
       {"depth 32", [](BitmapImage* s, BitmapImage* d) { s->bitCount = d->bitCount = 32; }},
-      {"depths differ", [](BitmapImage*, BitmapImage* d) { d->bitCount = 24; d->stride = 24; d->imageSize = 96; }},
+      {"depths differ",
+       [](BitmapImage*, BitmapImage* d) {
+         d->bitCount = 24;
+         d->stride = 24;
+         d->imageSize = 96;
+       }},
   };
   for (const RecordCase& c : cases) {
     SCOPED_TRACE(c.name);

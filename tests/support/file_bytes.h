@@ -23,7 +23,8 @@ inline std::vector<unsigned char> ReadFileBytes(const std::string& name) {
 }
 
 inline std::uint32_t U32At(const std::vector<unsigned char>& bytes, std::size_t offset) {
-  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | std::uint32_t(bytes[offset + 3]) << 24;
+  return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+         std::uint32_t(bytes[offset + 3]) << 24;
 }
 
 inline std::uint32_t U16At(const std::vector<unsigned char>& bytes, std::size_t offset) {
@@ -35,8 +36,8 @@ inline bool IsCompletePictureFile(const std::vector<unsigned char>& bytes) {
   const std::uint64_t width = U32At(bytes, 18);
   const std::uint64_t height = U32At(bytes, 22);
   const std::uint64_t expected = 1078 + ((width + 3) & ~std::uint64_t{3}) * height;
-  return bytes[28] == 8 && U32At(bytes, 10) == 1078 && U32At(bytes, 2) == expected && bytes.size() == expected &&
-         width > 0 && height > 0;
+  return bytes[28] == 8 && U32At(bytes, 10) == 1078 && U32At(bytes, 2) == expected &&
+         bytes.size() == expected && width > 0 && height > 0;
 }
 
 }  // namespace velmora_test

@@ -15,8 +15,8 @@
 #include "cards/card_commands.h"
 #include "cards/card_reader.h"
 #include "protocol/control_commands.h"
-#include "scratch_folder.h"
 #include "protocol/simulated_unit.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -65,8 +65,12 @@ class CardReaderTest : public testing::Test {
 };
 
 Bytes SizeReply(int width, int height) {
-  return {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-          static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), 0, 0};
+  return {static_cast<std::uint8_t>(width),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(height >> 8),
+          0,
+          0};
 }
 
 TEST_F(CardReaderTest, AnswersTheQueryAndEachRequest) {
@@ -75,8 +79,11 @@ TEST_F(CardReaderTest, AnswersTheQueryAndEachRequest) {
     std::vector<std::uint8_t> requests;
     std::vector<int> sides;  // the side each request delivers
   };
-  for (const Case& c : std::vector<Case>{{1, {2}, {0}}, {2, {0, 3}, {0, 1}}, {3, {0, 3}, {0, 1}},
-                                         {0, {0, 1}, {0, 1}}, {200, {0, 1}, {0, 1}}}) {
+  for (const Case& c : std::vector<Case>{{1, {2}, {0}},
+                                         {2, {0, 3}, {0, 1}},
+                                         {3, {0, 3}, {0, 1}},
+                                         {0, {0, 1}, {0, 1}},
+                                         {200, {0, 1}, {0, 1}}}) {
     SCOPED_TRACE(int(c.sideCode));
     HoldTwoSides(c.sideCode);
     EXPECT_FALSE(Ready());
@@ -108,7 +115,8 @@ TEST_F(CardReaderTest, ReadyBitRisesAtTheConfiguredPollAndStaysUntilRead) {
   HoldTwoSides(2);
   reader_.Settings().readyAfterPolls = 3;
   Send(8);
-  EXPECT_EQ(std::vector<bool>({Ready(), Ready(), Ready(), Ready()}), std::vector<bool>({false, false, true, true}));
+  EXPECT_EQ(std::vector<bool>({Ready(), Ready(), Ready(), Ready()}),
+            std::vector<bool>({false, false, true, true}));
   EXPECT_TRUE(Data(6).size() == 6);
   EXPECT_FALSE(Ready());
 }
@@ -219,7 +227,8 @@ TEST_F(CardReaderTest, OperatorCommands) {
   };
   for (const Case& c : std::vector<Case>{
            {"side-code 7", "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 1 poll"},
-           {"ready-after 4", "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 4 polls"},
+           {"ready-after 4",
+            "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 4 polls"},
            {"fault short-data on", "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults short-data;"},
            {"side-code 256", "error: side-code needs"},
            {"ready-after 0", "error: ready-after needs"},
@@ -277,9 +286,8 @@ TEST(UnitPictureFiles, BmpAndPngSidesWithRowZeroAtTheTop) {
     std::string name;
     std::string bytes;
   };
-  const std::vector<Case> files = {{"up8.bmp", SmallBmp(8, false)},
-                                   {"down8.bmp", SmallBmp(8, true)},
-                                   {"up24.bmp", SmallBmp(24, false)}};
+  const std::vector<Case> files = {
+      {"up8.bmp", SmallBmp(8, false)}, {"down8.bmp", SmallBmp(8, true)}, {"up24.bmp", SmallBmp(24, false)}};
   for (const Case& f : files) {
     std::ofstream(folder.File(f.name), std::ios::binary) << f.bytes;
   }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "protocol/control_commands.h"
-#include "recording_scan_source.h"
 #include "protocol/simulated_unit.h"
 #include "protocol/status_reply.h"
+#include "recording_scan_source.h"
 
 namespace unitsim_test {
 namespace {
@@ -53,7 +53,8 @@ TEST_F(SimulatedUnitTest, StatusPipeAnswersThePanelOfThatMomentCutToTheCount) {
 
 TEST_F(SimulatedUnitTest, WellFormedCommandPacketsReachTheScanSource) {
   const SessionId device = OpenOrFail(kDevice);
-  const Bytes packets[] = {{0x1B, 0x4E, 0x08}, {0x1B, 0x4E, 0x02}, {0x1B, 0x4F, 0x08}, {0x1B, 0x4E}, {0x1B, 0x4E, 0, 0}};
+  const Bytes packets[] = {
+      {0x1B, 0x4E, 0x08}, {0x1B, 0x4E, 0x02}, {0x1B, 0x4F, 0x08}, {0x1B, 0x4E}, {0x1B, 0x4E, 0, 0}};
   for (const Bytes& packet : packets) {
     const unitsim::OutOutcome outcome = unit.Out(device, packet.data(), packet.size());
     EXPECT_FALSE(outcome.failed);

@@ -17,9 +17,9 @@
 #include "platform/posix/runtime_folder.h"
 #include "platform/stillimage_wire.h"
 #include "platform/thread.h"
-#include "recording_scan_source.h"
 #include "protocol/simulated_unit.h"
 #include "protocol/unit_server.h"
+#include "recording_scan_source.h"
 
 namespace unitsim_test {
 namespace {
@@ -94,7 +94,8 @@ TEST_F(StillImageSocketTest, OpenWriteReadAndShareModeZero) {
   ASSERT_TRUE(platform::ReadDeviceFile(status, reply, 8, &done));
   EXPECT_EQ(done, 8u);
   EXPECT_EQ(reply[0], 16);
-  EXPECT_EQ(source.commands, std::vector<std::uint8_t>{0x08}) << "the write reached the unit before its reply";
+  EXPECT_EQ(source.commands, std::vector<std::uint8_t>{0x08})
+      << "the write reached the unit before its reply";
 
   EXPECT_TRUE(platform::CloseDeviceFile(device));
   EXPECT_TRUE(platform::CloseDeviceFile(status));

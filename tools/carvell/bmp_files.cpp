@@ -83,7 +83,8 @@ bool DecodeBmp(const std::vector<uint8_t>& bytes, LoadedPicture& picture, std::s
   PaletteEntry palette[256] = {};
   const int maxEntries = bitCount == 24 ? 0 : 1 << bitCount;
   if (maxEntries > 0) {
-    int64_t entries = colorsUsed == 0 || colorsUsed > static_cast<uint32_t>(maxEntries) ? maxEntries : colorsUsed;
+    int64_t entries =
+        colorsUsed == 0 || colorsUsed > static_cast<uint32_t>(maxEntries) ? maxEntries : colorsUsed;
     const int64_t paletteStart = kFileHeaderBytes + infoBytes;
     const int64_t room = (pixelOffset - paletteStart) / 4;
     if (entries > room) entries = room;

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "Carvell.h"
-#include "platform/platform.h"
 #include "analysis/analysis_state.h"
 #include "bmp_files.h"
 #include "image/wrap_pixel_buffer.h"
 #include "loaded_picture.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/process_card_picture.h"
+#include "platform/platform.h"
 #include "png_files.h"
 #include "tool_options.h"
 
@@ -119,8 +119,8 @@ std::string ReportLine(const std::string& file, int outcome, int width, int heig
   snprintf(text, sizeof text,
            ",\"card\":true,\"corners\":{\"left\":[%d,%d],\"top\":[%d,%d],\"right\":[%d,%d],"
            "\"bottom\":[%d,%d]},\"skewDegrees\":%.4f,\"width\":%d,\"height\":%d}",
-           c.left.x, c.left.y, c.top.x, c.top.y, c.right.x, c.right.y, c.bottom.x, c.bottom.y, skew,
-           width, height);
+           c.left.x, c.left.y, c.top.x, c.top.y, c.right.x, c.right.y, c.bottom.x, c.bottom.y, skew, width,
+           height);
   return line + text;
 }
 
@@ -178,8 +178,8 @@ const int kNoLibrary = 2;
 
 // One input: read it, then report it or process and write it. Returns
 // kFileDone, kFileFailed with problem set, or kNoLibrary.
-int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, Progress& progress,
-                   FILE* out, std::string& problem) {
+int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, Progress& progress, FILE* out,
+                   std::string& problem) {
   const std::string& input = options.inputs[k];
   LoadedPicture picture;
   if (!LoadPicture(input, picture, problem)) return kFileFailed;
@@ -202,8 +202,8 @@ int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, P
   }
   LoadedPicture result = picture;
   int width = picture.width, height = picture.height;
-  if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode,
-              options.threshold) != 1) {
+  if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode, options.threshold) !=
+      1) {
     int unused = 0;
     problem = FailureText(AnalysePicture(picture, options.mode, options.threshold, &unused, &unused));
     return kFileFailed;

@@ -8,10 +8,14 @@ namespace carvell_tool {
 int PictureStride(int width, int bitCount) {
   const int64_t w = width;
   switch (bitCount) {
-    case 24: return static_cast<int>((3 * w + 3) & ~int64_t(3));
-    case 8: return static_cast<int>((w + 3) & ~int64_t(3));
-    case 1: return static_cast<int>((w + 31) / 32 * 4);
-    default: return 0;
+    case 24:
+      return static_cast<int>((3 * w + 3) & ~int64_t(3));
+    case 8:
+      return static_cast<int>((w + 3) & ~int64_t(3));
+    case 1:
+      return static_cast<int>((w + 31) / 32 * 4);
+    default:
+      return 0;
   }
 }
 

@@ -79,8 +79,8 @@ void ReadPng(png_structp png, png_infop info, MemoryReader& reader, std::vector<
   const int depth = png_get_bit_depth(png, info);
   int bitCount = 24;
   if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) {
-    const bool plainBits = colorType == PNG_COLOR_TYPE_GRAY && depth == 1 &&
-                           !png_get_valid(png, info, PNG_INFO_tRNS);
+    const bool plainBits =
+        colorType == PNG_COLOR_TYPE_GRAY && depth == 1 && !png_get_valid(png, info, PNG_INFO_tRNS);
     bitCount = plainBits ? 1 : 8;
   }
   if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
@@ -118,9 +118,8 @@ void WritePng(png_structp png, png_infop info, FILE* file, const LoadedPicture& 
   png_init_io(png, file);
   const int colorType = picture.bitCount == 24 ? PNG_COLOR_TYPE_RGB : PNG_COLOR_TYPE_GRAY;
   const int depth = picture.bitCount == 1 ? 1 : 8;
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), depth, colorType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+               depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   if (picture.bitCount == 24) png_set_bgr(png);
   for (int y = 0; y < picture.height; ++y) {

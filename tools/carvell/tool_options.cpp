@@ -12,10 +12,14 @@ namespace carvell_tool {
 namespace {
 
 bool ParseMethod(const std::string& name, int& mode) {
-  if (name == "bicubic") mode = 1;
-  else if (name == "bilinear") mode = 2;
-  else if (name == "nearest") mode = 3;
-  else return false;
+  if (name == "bicubic")
+    mode = 1;
+  else if (name == "bilinear")
+    mode = 2;
+  else if (name == "nearest")
+    mode = 3;
+  else
+    return false;
   return true;
 }
 
@@ -58,8 +62,9 @@ std::string ToolUsage() {
   if (PngSupported()) {
     text += "Reads and writes BMP (24, 8 and 1 bit, uncompressed) and PNG files.\n";
   } else {
-    text += "Reads and writes BMP files only (24, 8 and 1 bit, uncompressed): this\n"
-            "build has no PNG support.\n";
+    text +=
+        "Reads and writes BMP files only (24, 8 and 1 bit, uncompressed): this\n"
+        "build has no PNG support.\n";
   }
   text +=
       "\n"

@@ -7,12 +7,12 @@
 namespace carvell_tool {
 
 struct ToolOptions {
-  int mode = 2;            // 1 bicubic, 2 bilinear, 3 nearest
-  int threshold = 160;     // brightness threshold of the card
-  std::string outputDir;   // empty: each input's own folder
+  int mode = 2;           // 1 bicubic, 2 bilinear, 3 nearest
+  int threshold = 160;    // brightness threshold of the card
+  std::string outputDir;  // empty: each input's own folder
   std::string pattern = "{name}-card.{ext}";
-  bool report = false;     // print the geometry, write no pictures
-  bool quiet = false;      // no progress line
+  bool report = false;  // print the geometry, write no pictures
+  bool quiet = false;   // no progress line
   bool help = false;
   std::vector<std::string> inputs;
 };

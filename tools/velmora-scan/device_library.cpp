@@ -20,7 +20,8 @@ bool LoadDeviceLibrary(DeviceLibrary* library) {
   library->closeUSBPort = Bind<CloseUSBPortFunction>(library->module, "CloseUSBPort");
   library->queryStatus = Bind<QueryStatusFunction>(library->module, "QueryStatus");
   library->readPictureDataToBmp = Bind<ReadPictureDataToBmpFunction>(library->module, "ReadPictureDataToBmp");
-  if (library->openUSBPort && library->closeUSBPort && library->queryStatus && library->readPictureDataToBmp) {
+  if (library->openUSBPort && library->closeUSBPort && library->queryStatus &&
+      library->readPictureDataToBmp) {
     return true;
   }
   FreeDeviceLibrary(library);
@@ -34,15 +35,25 @@ void FreeDeviceLibrary(DeviceLibrary* library) {
 
 const char* DescribeUnitState(int state) {
   switch (state) {
-    case 0: return "idle";
-    case 16: return "automatic positioning";
-    case 32: return "scanning";
-    case 48: return "scan sensor calibration";
-    case 80: return "printing";
-    case 96: return "feeding a label";
-    case 112: return "feeding for printing";
-    case 128: return "feeding for scanning";
-    case 240: return "error";
-    default: return "unknown state";
+    case 0:
+      return "idle";
+    case 16:
+      return "automatic positioning";
+    case 32:
+      return "scanning";
+    case 48:
+      return "scan sensor calibration";
+    case 80:
+      return "printing";
+    case 96:
+      return "feeding a label";
+    case 112:
+      return "feeding for printing";
+    case 128:
+      return "feeding for scanning";
+    case 240:
+      return "error";
+    default:
+      return "unknown state";
   }
 }

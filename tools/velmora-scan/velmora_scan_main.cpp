@@ -58,8 +58,9 @@ bool ReadCard(const DeviceLibrary& library, const ScanOptions& options) {
   const int result = library.readPictureDataToBmp(options.output.c_str(), &pictureMode, options.threshold);
   const int pictureCount = pictureMode == 1 ? 1 : 2;
   if (result == 0) {
-    std::string message = "reading the card failed: the unit's pictures did not arrive, no card was "
-                          "found in them, or a file could not be written";
+    std::string message =
+        "reading the card failed: the unit's pictures did not arrive, no card was "
+        "found in them, or a file could not be written";
     if (pictureMode != 0) {
       for (int side = 0; side < pictureCount; ++side) {
         const std::string name = PictureName(options.output, pictureCount, side);

@@ -141,8 +141,8 @@ bool ConfigureCardReader(const CardOptions& options, CardReader* reader, std::st
 
 std::string DescribeCardReader(CardReader& reader) {
   const int polls = reader.Settings().readyAfterPolls;
-  return std::string("card: ") + (reader.Held() ? DescribeCard(*reader.Held()) : "none held") +
-         "; faults " + DescribeFaults(reader.Faults()) + "; ready after " + std::to_string(polls) +
+  return std::string("card: ") + (reader.Held() ? DescribeCard(*reader.Held()) : "none held") + "; faults " +
+         DescribeFaults(reader.Faults()) + "; ready after " + std::to_string(polls) +
          (polls == 1 ? " poll" : " polls");
 }
 
@@ -160,7 +160,8 @@ bool ApplyCardCommand(const std::string& line, CardReader& reader, UnitPanel& pa
       std::string file;
       while (words >> file) files.push_back(file);
       std::string error;
-      if (files.size() > kMaxPictureFiles) return Answer(reply, "error: insert takes one or two picture files");
+      if (files.size() > kMaxPictureFiles)
+        return Answer(reply, "error: insert takes one or two picture files");
       if (!LoadCard(files, &card, &error)) return Answer(reply, "error: " + error);
     } else {
       SyntheticCardSpec recipe;

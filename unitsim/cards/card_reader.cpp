@@ -24,8 +24,12 @@ DataReply Reply(std::vector<std::uint8_t> bytes) {
 }
 
 std::vector<std::uint8_t> SizeReply(std::uint32_t width, std::uint32_t height) {
-  return {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-          static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), 0, 0};
+  return {static_cast<std::uint8_t>(width),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(height >> 8),
+          0,
+          0};
 }
 
 }  // namespace
@@ -53,12 +57,19 @@ void CardReader::Await(Awaited awaited, int side) {
 
 void CardReader::OnCommand(std::uint8_t requestCode) {
   switch (requestCode) {
-    case kQueryRequest: Await(Awaited::kQueryReply, 0); break;
+    case kQueryRequest:
+      Await(Awaited::kQueryReply, 0);
+      break;
     case kSinglePictureRequest:
-    case kFirstOfTwoRequest: Await(Awaited::kPictureReply, 0); break;
+    case kFirstOfTwoRequest:
+      Await(Awaited::kPictureReply, 0);
+      break;
     case kSecondOfTwoRequest:
-    case kSecondOfTwoRequestForCodes2And3: Await(Awaited::kPictureReply, 1); break;
-    default: break;
+    case kSecondOfTwoRequestForCodes2And3:
+      Await(Awaited::kPictureReply, 1);
+      break;
+    default:
+      break;
   }
 }
 
@@ -98,10 +109,14 @@ void CardReader::AdvanceInsertion(UnitPanel& panel) {
 
 DataReply CardReader::ReadDataPipe(std::uint32_t /*count*/) {
   switch (awaited_) {
-    case Awaited::kQueryReply: return QueryReply();
-    case Awaited::kPictureReply: return PictureReply();
-    case Awaited::kPictureData: return PictureData();
-    default: return DataReply{};
+    case Awaited::kQueryReply:
+      return QueryReply();
+    case Awaited::kPictureReply:
+      return PictureReply();
+    case Awaited::kPictureData:
+      return PictureData();
+    default:
+      return DataReply{};
   }
 }
 

@@ -21,7 +21,7 @@ namespace {
 // that at two thirds (1100 x 693) the card lies in the size band that the
 // card image library keeps in landscape.
 constexpr double kCardWidthFraction = 1650.0 / 1800.0;
-constexpr double kIdOneAspect = 85.60 / 53.98;          // ID-1 card, width / height
+constexpr double kIdOneAspect = 85.60 / 53.98;  // ID-1 card, width / height
 
 GreyPicture FromScan(const synthscan::SyntheticScan& scan) {
   GreyPicture picture;
@@ -92,10 +92,18 @@ bool DecodeBmp(const std::vector<std::uint8_t>& file, GreyPicture* picture, std:
     std::uint8_t* out = picture->pixels.data() + std::size_t(y) * width;
     for (std::int32_t x = 0; x < width; ++x) {
       switch (bitCount) {
-        case 1: out[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1]; break;
-        case 8: out[x] = palette[row[x]]; break;
-        case 24: out[x] = Luma(row[3 * x], row[3 * x + 1], row[3 * x + 2]); break;
-        default: out[x] = Luma(row[4 * x], row[4 * x + 1], row[4 * x + 2]); break;
+        case 1:
+          out[x] = palette[(row[x / 8] >> (7 - x % 8)) & 1];
+          break;
+        case 8:
+          out[x] = palette[row[x]];
+          break;
+        case 24:
+          out[x] = Luma(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+          break;
+        default:
+          out[x] = Luma(row[4 * x], row[4 * x + 1], row[4 * x + 2]);
+          break;
       }
     }
   }

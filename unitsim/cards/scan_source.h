@@ -18,7 +18,7 @@ namespace unitsim {
 
 // One answer to a read of pipe 3.
 struct DataReply {
-  bool failed = false;             // the transfer fails (no bytes)
+  bool failed = false;              // the transfer fails (no bytes)
   std::vector<std::uint8_t> bytes;  // at most the count asked for; more is cut off
   bool unplugAfter = false;         // the unit is unplugged once this answer is given
 };

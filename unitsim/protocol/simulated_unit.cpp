@@ -15,7 +15,8 @@ constexpr std::uint8_t kStatusPipe = '2';
 constexpr std::uint8_t kDataPipe = '3';
 
 bool IsKnownEndpoint(std::uint8_t endpoint) {
-  return endpoint == kDeviceEndpoint || endpoint == kPipe1 || endpoint == kStatusPipe || endpoint == kDataPipe;
+  return endpoint == kDeviceEndpoint || endpoint == kPipe1 || endpoint == kStatusPipe ||
+         endpoint == kDataPipe;
 }
 
 DataReply Failed() {

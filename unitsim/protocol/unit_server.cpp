@@ -15,9 +15,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "protocol/control_commands.h"
 #include "platform/posix/runtime_folder.h"
 #include "platform/stillimage_wire.h"
+#include "protocol/control_commands.h"
 
 namespace unitsim {
 namespace {
@@ -210,7 +210,8 @@ bool UnitServer::HandleFrames(Connection& connection) {
       } else {
         std::uint8_t accepted[wire::kCountPayloadBytes];
         wire::PutU32(accepted, outcome.accepted);
-        AppendFrame(&connection.output, wire::FrameType::kOutReply, wire::kTransferDone, accepted, sizeof accepted);
+        AppendFrame(&connection.output, wire::FrameType::kOutReply, wire::kTransferDone, accepted,
+                    sizeof accepted);
       }
     } else {
       const DataReply reply = unit_.In(connection.session, wire::GetU32(payload));
@@ -222,7 +223,8 @@ bool UnitServer::HandleFrames(Connection& connection) {
       }
     }
   }
-  connection.input.erase(connection.input.begin(), connection.input.begin() + static_cast<std::ptrdiff_t>(used));
+  connection.input.erase(connection.input.begin(),
+                         connection.input.begin() + static_cast<std::ptrdiff_t>(used));
   return WriteTo(connection);
 }
 
@@ -343,8 +345,10 @@ bool SendControlCommand(char deviceCharacter, const std::string& command, std::s
     char chunk[256];
     const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) complete = false;
-    else answer.append(chunk, static_cast<std::size_t>(got));
+    if (got <= 0)
+      complete = false;
+    else
+      answer.append(chunk, static_cast<std::size_t>(got));
   }
   close(fd);
   if (!complete) {

@@ -44,9 +44,9 @@ class UnitServer {
  private:
   struct Connection {
     int fd = -1;
-    bool control = false;       // control commands, not the wire protocol
+    bool control = false;  // control commands, not the wire protocol
     SessionId session = kNoSession;
-    bool opened = false;        // OPEN has been answered
+    bool opened = false;  // OPEN has been answered
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
     std::size_t outputSent = 0;
@@ -54,8 +54,8 @@ class UnitServer {
 
   bool Listen(const std::string& path, int* fd, std::string* error);
   void Accept(int listenFd, bool control);
-  bool ReadFrom(Connection& connection);   // false: drop the connection
-  bool WriteTo(Connection& connection);    // false: drop the connection
+  bool ReadFrom(Connection& connection);  // false: drop the connection
+  bool WriteTo(Connection& connection);   // false: drop the connection
   bool HandleFrames(Connection& connection);
   bool HandleLines(Connection& connection);
   void HandleCommandStream();

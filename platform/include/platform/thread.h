@@ -42,9 +42,9 @@ struct InstanceLockRecord;
 using InstanceLock = InstanceLockRecord*;
 
 enum class InstanceLockResult {
-  kAcquired,        // this process now holds the lock
-  kAlreadyHeld,     // another running process holds it
-  kUnavailable,     // the lock could not be made; nobody is known to hold it
+  kAcquired,     // this process now holds the lock
+  kAlreadyHeld,  // another running process holds it
+  kUnavailable,  // the lock could not be made; nobody is known to hold it
 };
 
 // name: plain characters (UTF-8), no path separators. *lock receives the

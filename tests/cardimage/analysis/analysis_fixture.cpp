@@ -26,8 +26,7 @@ void SegmentFixture::AddMeans(const std::vector<cardimage::EdgePoint>& means, in
   AddPoints(pts, sizes);
 }
 
-void SegmentFixture::AddPoints(const std::vector<cardimage::EdgePoint>& pts,
-                               const std::vector<int>& sizes) {
+void SegmentFixture::AddPoints(const std::vector<cardimage::EdgePoint>& pts, const std::vector<int>& sizes) {
   size_t start = points.size();
   points.insert(points.end(), pts.begin(), pts.end());
   size_t at = start;

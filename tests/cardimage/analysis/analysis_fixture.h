@@ -19,7 +19,7 @@ struct TestPicture {
   BitmapImage image{};
 
   TestPicture(int width, int height, int bitCount) {
-    int stride = bitCount == 24 ? (3 * width + 3) & ~3
+    int stride = bitCount == 24  ? (3 * width + 3) & ~3
                  : bitCount == 8 ? (width + 3) & ~3
                                  : (width + 31) / 32 * 4;
     // Exactly the picture's bytes, so that a read beyond them shows under
@@ -36,13 +36,17 @@ struct TestPicture {
   void Set(int x, int y, int level) {
     unsigned char* row = image.rows[y];
     switch (image.bitCount) {
-      case 8: row[x] = static_cast<unsigned char>(level); break;
+      case 8:
+        row[x] = static_cast<unsigned char>(level);
+        break;
       case 24:
         for (int k = 0; k < 3; ++k) row[3 * x + k] = static_cast<unsigned char>(level);
         break;
       case 1:
-        if (level >= 128) row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
-        else row[x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
+        if (level >= 128)
+          row[x / 8] |= static_cast<unsigned char>(0x80 >> (x % 8));
+        else
+          row[x / 8] &= static_cast<unsigned char>(~(0x80 >> (x % 8)));
         break;
     }
   }

@@ -70,9 +70,8 @@ TEST_F(BadInputTest, ReleaseEmptiesEveryListAndResetForgetsNothingElse) {
   SideLine before = analysisState.leftTopLine;
   ReleaseAnalysisState();
   const AnalysisState& s = analysisState;
-  const SegmentList* lists[] = {&s.leftSegments, &s.rightSegments, &s.topSegments,
-                                &s.bottomSegments, &s.leftTopSide, &s.topRightSide,
-                                &s.rightBottomSide, &s.bottomLeftSide};
+  const SegmentList* lists[] = {&s.leftSegments, &s.rightSegments, &s.topSegments,     &s.bottomSegments,
+                                &s.leftTopSide,  &s.topRightSide,  &s.rightBottomSide, &s.bottomLeftSide};
   for (const SegmentList* l : lists) {
     EXPECT_EQ(l->items, nullptr);
     EXPECT_EQ(l->count, 0);

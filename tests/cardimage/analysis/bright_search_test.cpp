@@ -26,7 +26,8 @@ int NaiveFromRight(const std::vector<unsigned char>& row, int left, int right, i
 // first and last of a column search against the pixel-by-pixel one;
 // bright(y, x) tells whether pixel (x, y) reaches the threshold.
 template <class Bright>
-void ExpectColumnSearch(int x0, int top, int bottom, Bright bright, const int (&first)[cardimage::kBrightColumns],
+void ExpectColumnSearch(int x0, int top, int bottom, Bright bright,
+                        const int (&first)[cardimage::kBrightColumns],
                         const int (&last)[cardimage::kBrightColumns], int trial) {
   for (int k = 0; k < cardimage::kBrightColumns; ++k) {
     int expectFirst = -1, expectLast = -1;
@@ -64,15 +65,17 @@ TEST(BrightSearchTest, RowsMatchThePixelByPixelSearch) {
     const int width = 1 + static_cast<int>(random() % 90);
     std::vector<unsigned char> row(width);
     // Mostly dark rows with a few bright pixels, so the search runs long.
-    for (unsigned char& level : row) level = static_cast<unsigned char>(random() % 8 == 0 ? random() : random() % 40);
+    for (unsigned char& level : row)
+      level = static_cast<unsigned char>(random() % 8 == 0 ? random() : random() % 40);
     const int left = static_cast<int>(random() % width);
     const int right = static_cast<int>(random() % width);
     for (int threshold : thresholds) {
       ASSERT_EQ(cardimage::FirstBrightFromLeft(row.data(), left, right, threshold, cardimage::GraySampler8{}),
                 NaiveFromLeft(row, left, right, threshold))
           << "trial " << trial << " threshold " << threshold;
-      ASSERT_EQ(cardimage::FirstBrightFromRight(row.data(), left, right, threshold, cardimage::GraySampler8{}),
-                NaiveFromRight(row, left, right, threshold))
+      ASSERT_EQ(
+          cardimage::FirstBrightFromRight(row.data(), left, right, threshold, cardimage::GraySampler8{}),
+          NaiveFromRight(row, left, right, threshold))
           << "trial " << trial << " threshold " << threshold;
     }
   }
@@ -85,12 +88,14 @@ TEST(BrightSearchTest, ColumnBlocksMatchThePixelByPixelSearch) {
   std::vector<const unsigned char*> rows(height);
   for (int y = 0; y < height; ++y) rows[y] = pixels.data() + y * width;
   for (int trial = 0; trial < 200; ++trial) {
-    for (unsigned char& level : pixels) level = static_cast<unsigned char>(random() % 16 == 0 ? random() : random() % 60);
+    for (unsigned char& level : pixels)
+      level = static_cast<unsigned char>(random() % 16 == 0 ? random() : random() % 60);
     const int x0 = static_cast<int>(random() % (width - 15));
     const int top = static_cast<int>(random() % height), bottom = static_cast<int>(random() % height);
     for (int threshold : {0, 1, 100, 255, 256}) {
       int first[cardimage::kBrightColumns], last[cardimage::kBrightColumns];
-      cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, cardimage::GraySampler8{}, first, last);
+      cardimage::BrightInColumns(rows.data(), x0, top, bottom, threshold, cardimage::GraySampler8{}, first,
+                                 last);
       ExpectColumnSearch(
           x0, top, bottom, [&](int row, int x) { return rows[row][x] >= threshold; }, first, last, trial);
     }
@@ -113,7 +118,8 @@ TEST(BrightSearchTest, ColourRowsAndColumnsMatchThePixelByPixelSearch) {
   for (int y = 0; y < height; ++y) rows[y] = pixels.data() + 3 * y * width;
   for (int trial = 0; trial < 200; ++trial) {
     // Dark pixels, some with one bright channel (bright bytes, dark gray).
-    for (unsigned char& level : pixels) level = static_cast<unsigned char>(random() % 12 == 0 ? random() : random() % 50);
+    for (unsigned char& level : pixels)
+      level = static_cast<unsigned char>(random() % 12 == 0 ? random() : random() % 50);
     const int y = static_cast<int>(random() % height);
     const int left = static_cast<int>(random() % width), right = static_cast<int>(random() % width);
     const int x0 = static_cast<int>(random() % (width - 15));

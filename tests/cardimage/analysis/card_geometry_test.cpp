@@ -71,7 +71,7 @@ TEST(SkewAngleTest, FromTheSteeperSideAtTheLeftmostCorner) {
       {-45.0, 315 * k},
       {45.0, 315 * k},
       {0.0, 0.0},
-      {fitted45, (90.0 - fitted45) * k},      // just beyond 45: the first band
+      {fitted45, (90.0 - fitted45) * k},  // just beyond 45: the first band
       {-fitted45, (270.0 + fitted45) * k},
       {-3.0, 3 * k},
       {3.0, 357 * k},
@@ -99,26 +99,25 @@ TEST_F(CardGeometryTest, ParallelCheckPassesRepairsOrFails) {
     double leftTopAngle, rightBottomAngle, bottomLeftAngle, topRightAngle;
   };
   const Case cases[] = {
-      {"3.5 apart is parallel", Direction(kLineHorizontal, 0.0),
-       Direction(kLineSloped, 3.5, tan(3.5 * k)), Direction(kLineVertical, 90.0),
-       Direction(kLineVertical, 90.0), 1, 0.0, 3.5, 90.0, 90.0},
+      {"3.5 apart is parallel", Direction(kLineHorizontal, 0.0), Direction(kLineSloped, 3.5, tan(3.5 * k)),
+       Direction(kLineVertical, 90.0), Direction(kLineVertical, 90.0), 1, 0.0, 3.5, 90.0, 90.0},
       {"square corner L lends its side", Direction(kLineHorizontal, 0.0),
        Direction(kLineSloped, 3.6, tan(3.6 * k)), Direction(kLineVertical, 90.0),
        Direction(kLineSloped, 89.0, tan(89.0 * k)), 1, 0.0, 0.0, 90.0, 89.0},
       {"square corner R lends its side", Direction(kLineSloped, 3.6, tan(3.6 * k)),
-       Direction(kLineHorizontal, 0.0), Direction(kLineVertical, 90.0),
-       Direction(kLineVertical, 90.0), 1, 0.0, 0.0, 90.0, 90.0},
-      {"neither corner square: perpendicular to bottomLeft",
-       Direction(kLineSloped, 3.6, tan(3.6 * k)), Direction(kLineSloped, -6.6, tan(-6.6 * k)),
-       Direction(kLineSloped, 85.0, t85), Direction(kLineSloped, 86.0, tan(86.0 * k)), 1,
-       atan(-1.0 / t85) * kDegreesPerRadian, atan(-1.0 / t85) * kDegreesPerRadian, 85.0, 86.0},
-      {"equally square corners (both 1.5 off): perpendicular",
-       Direction(kLineSloped, -6.5, tan(-6.5 * k)), Direction(kLineSloped, -2.5, tan(-2.5 * k)),
-       Direction(kLineSloped, 85.0, t85), Direction(kLineSloped, 86.0, tan(86.0 * k)), 1,
-       atan(-1.0 / t85) * kDegreesPerRadian, atan(-1.0 / t85) * kDegreesPerRadian, 85.0, 86.0},
+       Direction(kLineHorizontal, 0.0), Direction(kLineVertical, 90.0), Direction(kLineVertical, 90.0), 1,
+       0.0, 0.0, 90.0, 90.0},
+      {"neither corner square: perpendicular to bottomLeft", Direction(kLineSloped, 3.6, tan(3.6 * k)),
+       Direction(kLineSloped, -6.6, tan(-6.6 * k)), Direction(kLineSloped, 85.0, t85),
+       Direction(kLineSloped, 86.0, tan(86.0 * k)), 1, atan(-1.0 / t85) * kDegreesPerRadian,
+       atan(-1.0 / t85) * kDegreesPerRadian, 85.0, 86.0},
+      {"equally square corners (both 1.5 off): perpendicular", Direction(kLineSloped, -6.5, tan(-6.5 * k)),
+       Direction(kLineSloped, -2.5, tan(-2.5 * k)), Direction(kLineSloped, 85.0, t85),
+       Direction(kLineSloped, 86.0, tan(86.0 * k)), 1, atan(-1.0 / t85) * kDegreesPerRadian,
+       atan(-1.0 / t85) * kDegreesPerRadian, 85.0, 86.0},
       {"the other pair repaired from corner L", Direction(kLineHorizontal, 0.0),
-       Direction(kLineHorizontal, 0.0), Direction(kLineVertical, 90.0),
-       Direction(kLineSloped, 85.0, t85), 1, 0.0, 0.0, 90.0, 90.0},
+       Direction(kLineHorizontal, 0.0), Direction(kLineVertical, 90.0), Direction(kLineSloped, 85.0, t85), 1,
+       0.0, 0.0, 90.0, 90.0},
       {"both pairs apart", Direction(kLineHorizontal, 0.0), Direction(kLineSloped, 5.0, 0.1),
        Direction(kLineVertical, 90.0), Direction(kLineSloped, 80.0, 5.7), 0, 0, 0, 0, 0},
       {"parallel but L not square", Direction(kLineSloped, 3.0, tan(3.0 * k)),
@@ -155,8 +154,8 @@ class SideFitTest : public AnalysisTest {
   SegmentFixture sides[4];  // leftTop, topRight, rightBottom, bottomLeft
 
   // Segments of 6 points along the line from (x0, y0) to (x1, y1), rounded.
-  static void AddEdge(SegmentFixture& f, double x0, double y0, double x1, double y1,
-                      int count, int width, int height) {
+  static void AddEdge(SegmentFixture& f, double x0, double y0, double x1, double y1, int count, int width,
+                      int height) {
     std::vector<EdgePoint> pts;
     for (int i = 0; i < count; ++i) {
       double t = count > 1 ? static_cast<double>(i) / (count - 1) : 0.0;

@@ -91,8 +91,7 @@ TEST(EdgeRunTest, SegmentMeansTruncateAndReferToTheirPoints) {
   PointList points{};
   SegmentList segments{};
   EdgeTrack track = {&points, &segments, OpenRun{}};
-  const EdgePoint offered[] = {{3, 10}, {4, 11}, {4, 12}, {4, 13}, {9, 40}, {9, 41},
-                               {9, 42}, {10, 43}};
+  const EdgePoint offered[] = {{3, 10}, {4, 11}, {4, 12}, {4, 13}, {9, 40}, {9, 41}, {9, 42}, {10, 43}};
   for (const EdgePoint& p : offered) ASSERT_EQ(OfferEdgePoint(track, p.x, p.y), 1);
   ASSERT_EQ(CloseEdgeRun(track), 1);
   FixPointReferences(points, segments);

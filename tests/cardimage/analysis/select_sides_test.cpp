@@ -149,10 +149,9 @@ TEST(FadeTrimmingTest, SegmentsBeyondTheFadeAreRemovedInEveryDepth) {
     int kept;
   };
   const Case cases[] = {
-      {kWalkRowsDownward, 10, 15, 7},   // walk 10 -> 20 stops at 16: keep <= 16
-      {kWalkRowsUpward, 14, 20, 8},     // walk 20 -> 10 stops at 13: keep >= 13
-      {kWalkColumnsRightward, 10, 15, 7},
-      {kWalkColumnsLeftward, 14, 20, 8},
+      {kWalkRowsDownward, 10, 15, 7},  // walk 10 -> 20 stops at 16: keep <= 16
+      {kWalkRowsUpward, 14, 20, 8},    // walk 20 -> 10 stops at 13: keep >= 13
+      {kWalkColumnsRightward, 10, 15, 7}, {kWalkColumnsLeftward, 14, 20, 8},
       {kWalkRowsDownward, 10, 20, 11},  // never fades: nothing removed
   };
   for (int bits : {8, 24, 1}) {
@@ -165,8 +164,10 @@ TEST(FadeTrimmingTest, SegmentsBeyondTheFadeAreRemovedInEveryDepth) {
         // order: top and bottom lists run right to left, side lists down.
         means.push_back(byRow ? EdgePoint{40 - 3 * k, 10 + k} : EdgePoint{10 + k, 10 + 3 * k});
       }
-      if (byRow) picture.Fill(0, c.brightFrom, 40, c.brightTo, 255);
-      else picture.Fill(c.brightFrom, 0, c.brightTo, 40, 255);
+      if (byRow)
+        picture.Fill(0, c.brightFrom, 40, c.brightTo, 255);
+      else
+        picture.Fill(c.brightFrom, 0, c.brightTo, 40, 255);
       SegmentFixture f;
       f.AddMeans(means);
       SegmentList& side = f.List();
@@ -210,7 +211,8 @@ int LiterallyKept(const BitmapImage& picture, int threshold, FadeWalk walk, cons
     for (int u = from; u <= to; ++u) {
       const int x = byRow ? u : v;
       const int y = byRow ? v : u;
-      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && GrayLevel(picture, x, y) > threshold) ++n;
+      if (x >= 0 && y >= 0 && x < picture.width && y < picture.height && GrayLevel(picture, x, y) > threshold)
+        ++n;
     }
     return n;
   };
@@ -264,7 +266,7 @@ TEST(FadeTrimmingTest, ColourPicturesCountAsTheirGrayLevels) {
     }
     std::vector<EdgePoint> means;
     for (int k = 0; k < 12; ++k) {
-      const int v = 2 + 2 * k + trial % 3;  // across the walk
+      const int v = 2 + 2 * k + trial % 3;      // across the walk
       const int u = -3 + (along + 5) * k / 11;  // along it, past both ends
       means.push_back(byRow ? EdgePoint{along - 1 - u, v} : EdgePoint{v, u});
     }

@@ -135,9 +135,9 @@ TEST(PointLineDistanceTest, TruncatesTowardZeroForEveryKind) {
     int x, y, expected;
   };
   const Case cases[] = {
-      {Line(kLineHorizontal, 2.5), 0, 10, 7},   // 7.5
-      {Line(kLineHorizontal, 2.5), 0, -5, -7},  // -7.5
-      {Line(kLineVertical, 10.4), 3, 0, 7},     // 7.4
+      {Line(kLineHorizontal, 2.5), 0, 10, 7},         // 7.5
+      {Line(kLineHorizontal, 2.5), 0, -5, -7},        // -7.5
+      {Line(kLineVertical, 10.4), 3, 0, 7},           // 7.4
       {Line(kLineSloped, 0.0, 1.0, 45.0), 0, 10, 7},  // 10 / sqrt 2
   };
   for (const Case& c : cases) {
@@ -214,11 +214,9 @@ TEST(AngleArithmeticTest, DifferenceAndMeanAcrossVertical) {
   const Case cases[] = {
       {88.0, -88.0, 4.0, -88.0},  // equally far from vertical: e - 90
       {89.0, -87.0, 4.0, -88.0},  // the mean leans like the one farther off
-      {-87.0, 89.0, 4.0, -88.0},
-      {87.0, -89.0, 4.0, 88.0},
-      {30.0, -30.0, 60.0, 0.0},   // far from vertical: plain arithmetic
-      {50.0, 40.0, 10.0, 45.0},
-      {10.0, 20.0, 10.0, 15.0},
+      {-87.0, 89.0, 4.0, -88.0},   {87.0, -89.0, 4.0, 88.0},
+      {30.0, -30.0, 60.0, 0.0},  // far from vertical: plain arithmetic
+      {50.0, 40.0, 10.0, 45.0},    {10.0, 20.0, 10.0, 15.0},
       {-50.0, -60.0, 10.0, -55.0},
   };
   for (const Case& c : cases) {

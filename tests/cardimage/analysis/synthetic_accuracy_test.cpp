@@ -92,8 +92,8 @@ double ReferenceCornerError(const synthscan::ScanTruth& truth) {
   ShareDirection(leftTop, rightBottom);
   ShareDirection(bottomLeft, topRight);
   double worst = 0.0;
-  for (Point p : {Cross(leftTop, topRight), Cross(leftTop, bottomLeft),
-                  Cross(topRight, rightBottom), Cross(bottomLeft, rightBottom)}) {
+  for (Point p : {Cross(leftTop, topRight), Cross(leftTop, bottomLeft), Cross(topRight, rightBottom),
+                  Cross(bottomLeft, rightBottom)}) {
     worst = fmax(worst, NearestTrueCorner(p, truth));
   }
   return worst;
@@ -113,8 +113,7 @@ class SyntheticAccuracyTest : public AnalysisTest {
     synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
     BitmapImage picture = synthscan::ImageOf(scan);
     std::string what = "bits " + std::to_string(recipe.bitCount) + " angle " +
-                       std::to_string(recipe.angleDegrees) + " width " +
-                       std::to_string(recipe.width);
+                       std::to_string(recipe.angleDegrees) + " width " + std::to_string(recipe.width);
     int stages = RunStages(picture);
     ASSERT_EQ(stages, 4) << what;
     Errors e;
@@ -134,8 +133,8 @@ class SyntheticAccuracyTest : public AnalysisTest {
   }
 
   static void Print(const char* what, const Errors& worst) {
-    printf("[ worst    ] %s: skew %.4f deg, corner %.3f px (exact-mean fits %.3f px)\n", what,
-           worst.skew, worst.corner, worst.reference);
+    printf("[ worst    ] %s: skew %.4f deg, corner %.3f px (exact-mean fits %.3f px)\n", what, worst.skew,
+           worst.corner, worst.reference);
   }
 };
 

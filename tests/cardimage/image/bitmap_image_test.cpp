@@ -82,8 +82,7 @@ class WriteBitmapFileTest : public ::testing::Test {
   std::string name = "bitmap_image_test.bmp";
   void TearDown() override { remove(name.c_str()); }
 
-  std::vector<unsigned char> Write(int width, int height, int bitCount,
-                                   std::vector<unsigned char>* pixels) {
+  std::vector<unsigned char> Write(int width, int height, int bitCount, std::vector<unsigned char>* pixels) {
     int stride = 0;
     EXPECT_TRUE(ComputeStride(width, bitCount, &stride));
     pixels->resize(static_cast<size_t>(stride) * height);
@@ -106,10 +105,10 @@ TEST_F(WriteBitmapFileTest, HeadersFieldByFieldForEachDepth) {
     uint32_t fileSize, dataOffset, resolution;
   };
   const Case cases[] = {
-      {3, 2, 24, 78, 54, 0},       // stride 12: 54 + 24
-      {5, 2, 8, 1094, 1078, 2834}, // stride 8: 1078 + 16
-      {33, 2, 1, 78, 62, 2834},    // stride 8: 62 + 16
-      {32, 3, 1, 74, 62, 2834},    // stride 4: 62 + 12
+      {3, 2, 24, 78, 54, 0},        // stride 12: 54 + 24
+      {5, 2, 8, 1094, 1078, 2834},  // stride 8: 1078 + 16
+      {33, 2, 1, 78, 62, 2834},     // stride 8: 62 + 16
+      {32, 3, 1, 74, 62, 2834},     // stride 4: 62 + 12
   };
   for (const Case& c : cases) {
     std::vector<unsigned char> pixels;
@@ -120,14 +119,22 @@ TEST_F(WriteBitmapFileTest, HeadersFieldByFieldForEachDepth) {
       int size;
       uint32_t value;
     } fields[] = {
-        {0, 2, 0x4D42},          {2, 4, c.fileSize},
-        {6, 2, 0},               {8, 2, 0},
-        {10, 4, c.dataOffset},   {14, 4, 40},
-        {18, 4, uint32_t(c.width)}, {22, 4, uint32_t(c.height)},
-        {26, 2, 1},              {28, 2, uint32_t(c.bitCount)},
-        {30, 4, 0},              {34, 4, uint32_t(pixels.size())},
-        {38, 4, c.resolution},   {42, 4, c.resolution},
-        {46, 4, 0},              {50, 4, 0},
+        {0, 2, 0x4D42},
+        {2, 4, c.fileSize},
+        {6, 2, 0},
+        {8, 2, 0},
+        {10, 4, c.dataOffset},
+        {14, 4, 40},
+        {18, 4, uint32_t(c.width)},
+        {22, 4, uint32_t(c.height)},
+        {26, 2, 1},
+        {28, 2, uint32_t(c.bitCount)},
+        {30, 4, 0},
+        {34, 4, uint32_t(pixels.size())},
+        {38, 4, c.resolution},
+        {42, 4, c.resolution},
+        {46, 4, 0},
+        {50, 4, 0},
     };
     for (const auto& f : fields) {
       EXPECT_EQ(Field(file, f.at, f.size), f.value) << c.bitCount << " bit, offset " << f.at;

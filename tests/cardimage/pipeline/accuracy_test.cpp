@@ -67,8 +67,8 @@ void Measure(const synthscan::SyntheticScanSpec& recipe, int mode, const std::st
   CallerPicture scan = FromSpec(recipe);
   int width = scan.width, height = scan.height;
   const std::string what = method + " " + std::to_string(recipe.bitCount) + "-bit " +
-                           std::to_string(recipe.width) + "x" + std::to_string(recipe.height) +
-                           " at " + std::to_string(recipe.angleDegrees);
+                           std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + " at " +
+                           std::to_string(recipe.angleDegrees);
   ASSERT_EQ(cardimage::RunCarvell(scan.pixels.data(), &width, &height, recipe.bitCount, mode), 1) << what;
 
   // The side nearer to vertical at the leftmost corner is the card's
@@ -81,12 +81,13 @@ void Measure(const synthscan::SyntheticScanSpec& recipe, int mode, const std::st
   const int sizeError = std::max(abs(width - expectedWidth), abs(height - expectedHeight));
   EXPECT_LE(sizeError, kSizeTolerance) << what << ": " << width << " x " << height;
 
-  const Picture result = {scan.pixels.data(), width, height, recipe.bitCount, StrideOf(width, recipe.bitCount)};
+  const Picture result = {scan.pixels.data(), width, height, recipe.bitCount,
+                          StrideOf(width, recipe.bitCount)};
   const int margins[4] = {FillMargin(result, true, false), FillMargin(result, true, true),
                           FillMargin(result, false, false), FillMargin(result, false, true)};
   const int margin = *std::max_element(margins, margins + 4);
-  EXPECT_LE(margin, kMarginTolerance) << what << ": margins top " << margins[0] << " bottom "
-                                      << margins[1] << " left " << margins[2] << " right " << margins[3];
+  EXPECT_LE(margin, kMarginTolerance) << what << ": margins top " << margins[0] << " bottom " << margins[1]
+                                      << " left " << margins[2] << " right " << margins[3];
   Worst& worst = worstByMethod[method + " " + std::to_string(recipe.bitCount) + "-bit"];
   worst.sizeError = std::max(worst.sizeError, sizeError);
   worst.margin = std::max(worst.margin, margin);

@@ -27,8 +27,8 @@ class CarvellPipelineTest : public InEmptyFolderTest {};
 std::vector<uint8_t> ProcessCopy(const CallerPicture& picture, int mode, int* width, int* height) {
   std::vector<uint8_t> copy = picture.pixels;
   BitmapImage input{}, result{};
-  EXPECT_TRUE(cardimage::WrapPixelBuffer(copy.data(), picture.width, picture.height,
-                                         picture.bitCount, &input));
+  EXPECT_TRUE(
+      cardimage::WrapPixelBuffer(copy.data(), picture.width, picture.height, picture.bitCount, &input));
   const unsigned char black[3] = {0, 0, 0};
   std::vector<uint8_t> bytes;
   if (cardimage::ProcessCardPicture(input, result, mode, black)) {
@@ -59,8 +59,8 @@ TEST_F(CarvellPipelineTest, SuccessPutsTheResultAtTheStartOfTheBuffer) {
     EXPECT_NEAR(height, 500, 2);
     ASSERT_TRUE(std::equal(expected.begin(), expected.end(), buffer.begin()));
     // Bytes after the result keep what the caller had there.
-    EXPECT_TRUE(std::equal(buffer.begin() + expected.size(), buffer.end(),
-                           picture.pixels.begin() + expected.size()));
+    EXPECT_TRUE(
+        std::equal(buffer.begin() + expected.size(), buffer.end(), picture.pixels.begin() + expected.size()));
   }
 }
 
@@ -95,19 +95,18 @@ TEST_F(CarvellPipelineTest, ThresholdCarriesOverToCarvellEx) {
 
 struct FailureCase {
   const char* what;
-  int bitCount;   // of the picture
-  int argument;   // bitCount passed
+  int bitCount;  // of the picture
+  int argument;  // bitCount passed
   int mode;
-  bool blank;     // no card in the picture
-  int height;     // rows passed (-1: the picture's)
+  bool blank;  // no card in the picture
+  int height;  // rows passed (-1: the picture's)
 };
 
 // Each failure gives 0 and leaves buffer, width and height as they were.
 TEST_F(CarvellPipelineTest, FailuresLeaveTheCallersDataAlone) {
   const FailureCase cases[] = {
-      {"32-bit", 8, 32, 2, false, -1},   {"4-bit", 8, 4, 2, false, -1},
-      {"mode 5", 8, 8, 5, false, -1},    {"mode 0", 24, 24, 0, false, -1},
-      {"no card", 8, 8, 2, true, -1},    {"height 0", 8, 8, 2, false, 0},
+      {"32-bit", 8, 32, 2, false, -1},      {"4-bit", 8, 4, 2, false, -1},  {"mode 5", 8, 8, 5, false, -1},
+      {"mode 0", 24, 24, 0, false, -1},     {"no card", 8, 8, 2, true, -1}, {"height 0", 8, 8, 2, false, 0},
       {"no card 1-bit", 1, 1, 2, true, -1},
   };
   for (const FailureCase& c : cases) {
@@ -199,8 +198,7 @@ TEST_F(CarvellPipelineTest, SnapshotNeverTouchesFilesItDidNotCreate) {
     int width = good.width, height = good.height;
     cardimage::RunCarvell(buffer.data(), &width, &height, bitCount, 2);
   }
-  for (const std::string& name : userFiles)
-    EXPECT_EQ(ReadFile(name), "the user's own picture " + name);
+  for (const std::string& name : userFiles) EXPECT_EQ(ReadFile(name), "the user's own picture " + name);
   EXPECT_EQ(FolderFiles().size(), userFiles.size());
 }
 
@@ -228,8 +226,8 @@ TEST_F(CarvellPipelineTest, SnapshotIsTheBitmapFileAndIsCreatedExclusively) {
   for (int bitCount : {24, 8, 1}) {
     CallerPicture picture = SmallScan(bitCount, 0.0);
     BitmapImage image{};
-    ASSERT_TRUE(cardimage::WrapPixelBuffer(picture.pixels.data(), picture.width, picture.height,
-                                           bitCount, &image));
+    ASSERT_TRUE(
+        cardimage::WrapPixelBuffer(picture.pixels.data(), picture.width, picture.height, bitCount, &image));
     ASSERT_EQ(cardimage::WriteBitmapFile(image, "written.bmp"), 1);
     ASSERT_TRUE(cardimage::CreateSnapshotFile(image, "snapshot.bmp"));
     EXPECT_TRUE(ReadFile("snapshot.bmp") == ReadFile("written.bmp")) << bitCount;

@@ -46,8 +46,8 @@ class InEmptyFolderTest : public ::testing::Test {
     namespace fs = std::filesystem;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     previous_ = fs::current_path();
-    folder_ = fs::temp_directory_path() /
-              (std::string("carvell-") + info->test_suite_name() + "-" + info->name());
+    folder_ =
+        fs::temp_directory_path() / (std::string("carvell-") + info->test_suite_name() + "-" + info->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::current_path(folder_);

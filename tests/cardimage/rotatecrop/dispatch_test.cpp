@@ -23,9 +23,8 @@ struct BandCase {
 
 TEST_F(DispatchTest, OrientationBand) {
   const BandCase cases[] = {
-      {700, 1100, true},  {684, 1176, true},  {840, 1020, true},  {683, 1100, false},
-      {841, 1100, false}, {700, 1019, false}, {700, 1177, false}, {1100, 700, false},
-      {30, 50, false},
+      {700, 1100, true},  {684, 1176, true},  {840, 1020, true},  {683, 1100, false}, {841, 1100, false},
+      {700, 1019, false}, {700, 1177, false}, {1100, 700, false}, {30, 50, false},
   };
   TestPicture picture(24, 24, 8);
   for (int k = 0; k < 24 * 24; ++k) picture.bytes[k] = static_cast<uint8_t>(k * 7);
@@ -38,8 +37,9 @@ TEST_F(DispatchTest, OrientationBand) {
     g.sideLength1 = c.side1;
     g.sideLength2 = c.side2;
     Result viaDispatch;
-    ASSERT_EQ(cardimage::RotateCropPicture(picture.image, viaDispatch.image, angle,
-                                           cardimage::kMethodNearest, fill), 1);
+    ASSERT_EQ(cardimage::RotateCropPicture(picture.image, viaDispatch.image, angle, cardimage::kMethodNearest,
+                                           fill),
+              1);
     // After the call CardGeometry holds the output orientation.
     EXPECT_EQ(g.sideLength1, c.inBand ? c.side1 : c.side2);
     EXPECT_EQ(g.sideLength2, c.inBand ? c.side2 : c.side1);
@@ -65,13 +65,20 @@ TEST_F(DispatchTest, MethodTable) {
     int bitCount, mode;
     cardimage::RotateCropMethod expected;
   } cases[] = {
-      {24, 1, cardimage::RotateCropBicubic24}, {24, 2, cardimage::RotateCropBilinear24},
-      {24, 3, cardimage::RotateCropNearest24}, {24, 0, nullptr},
-      {8, 1, cardimage::RotateCropBicubic8},   {8, 2, cardimage::RotateCropBilinear8},
-      {8, 3, cardimage::RotateCropNearest8},   {8, 0, nullptr},
-      {8, 4, nullptr},                         {1, 0, cardimage::RotateCrop1Bit},
-      {1, 2, cardimage::RotateCrop1Bit},       {1, 77, cardimage::RotateCrop1Bit},
-      {32, 2, nullptr},                        {4, 2, nullptr},
+      {24, 1, cardimage::RotateCropBicubic24},
+      {24, 2, cardimage::RotateCropBilinear24},
+      {24, 3, cardimage::RotateCropNearest24},
+      {24, 0, nullptr},
+      {8, 1, cardimage::RotateCropBicubic8},
+      {8, 2, cardimage::RotateCropBilinear8},
+      {8, 3, cardimage::RotateCropNearest8},
+      {8, 0, nullptr},
+      {8, 4, nullptr},
+      {1, 0, cardimage::RotateCrop1Bit},
+      {1, 2, cardimage::RotateCrop1Bit},
+      {1, 77, cardimage::RotateCrop1Bit},
+      {32, 2, nullptr},
+      {4, 2, nullptr},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cardimage::ChooseRotateCropMethod(c.bitCount, c.mode), c.expected)
@@ -92,8 +99,7 @@ TEST_F(DispatchTest, UnsupportedDepthOrModeFailsAfterTheExchange) {
     picture.image.bitCount = c.bitCount;
     SetWholePictureGeometry(spans, 8, 8, 4, 4, 3, 5);
     Result result;
-    EXPECT_EQ(cardimage::RotateCropPicture(picture.image, result.image, 0.0, c.mode, fill),
-              c.expected);
+    EXPECT_EQ(cardimage::RotateCropPicture(picture.image, result.image, 0.0, c.mode, fill), c.expected);
     EXPECT_EQ(cardimage::analysisState.geometry.sideLength1, 3);
     EXPECT_EQ(cardimage::analysisState.geometry.sideLength2, 5);
     if (c.expected == 0) {
@@ -130,7 +136,8 @@ TEST(ExtendBorderTest, ThreeByTwoInEveryDepth) {
     const int bytes = bitCount / 8;
     for (int y = 0; y < 2; ++y)
       for (int x = 0; x < 3; ++x)
-        for (int ch = 0; ch < bytes; ++ch) picture.At(x, y, ch) = static_cast<uint8_t>(1 + 10 * y + 3 * x + ch);
+        for (int ch = 0; ch < bytes; ++ch)
+          picture.At(x, y, ch) = static_cast<uint8_t>(1 + 10 * y + 3 * x + ch);
     Bordered bordered(picture.image);
     ASSERT_EQ(bordered.made, 1);
     const BitmapImage& b = bordered.image;
@@ -171,9 +178,12 @@ TEST(ExtendBorderTest, OneBitRowsAndSideBorders) {
     const bool* row = y < 9 ? row0 : row1;
     for (int x = 0; x < 32; ++x) {
       bool expected = false;
-      if (x < 8) expected = row[0];
-      else if (x < 19) expected = row[x - 8];
-      else if (x < 27) expected = row[10];
+      if (x < 8)
+        expected = row[0];
+      else if (x < 19)
+        expected = row[x - 8];
+      else if (x < 27)
+        expected = row[10];
       ASSERT_EQ(BitAt(b.rows[y], x), expected) << x << "," << y;
     }
   }

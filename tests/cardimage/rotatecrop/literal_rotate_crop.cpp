@@ -150,9 +150,8 @@ struct Traversal {
 
 }  // namespace
 
-LiteralResult LiteralRotateCrop(const BitmapImage& bordered, const CardGeometry& geometry,
-                                double theta, Sampling sampling, int bitCount,
-                                const unsigned char* fillColor) {
+LiteralResult LiteralRotateCrop(const BitmapImage& bordered, const CardGeometry& geometry, double theta,
+                                Sampling sampling, int bitCount, const unsigned char* fillColor) {
   LiteralResult out;
   out.width = geometry.sideLength2;
   out.height = geometry.sideLength1;

@@ -62,7 +62,8 @@ TEST(TenthTableTest, ComputedSharesAndBlendsMatchTheTable) {
   }
   using cardimage::lanes::TwoBlockWords;
   for (int p = 0; p <= 10; ++p) {
-    const cardimage::TenthWeights weights = cardimage::MakeTenthWeights(TwoBlockWords{} + static_cast<uint16_t>(p));
+    const cardimage::TenthWeights weights =
+        cardimage::MakeTenthWeights(TwoBlockWords{} + static_cast<uint16_t>(p));
     ASSERT_EQ(cardimage::HasWholeLevels(weights), p == 0 || p == 10) << p;
     for (int a = 0; a < 256; ++a) {
       for (int b0 = 0; b0 < 256; b0 += 16) {
@@ -178,8 +179,7 @@ TEST(BicubicSamplerTest, FlatAreasAndClamps) {
       {0, 5, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SampleAt<Bicubic8>(Flat(8, static_cast<uint8_t>(c.level)), c.phase, c.phase)[0],
-              c.expected)
+    EXPECT_EQ(SampleAt<Bicubic8>(Flat(8, static_cast<uint8_t>(c.level)), c.phase, c.phase)[0], c.expected)
         << c.level << " at " << c.phase;
   }
 }

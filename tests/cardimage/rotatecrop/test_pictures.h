@@ -70,8 +70,8 @@ struct Result {
 // Sets CardGeometry to an outline with the given centre and output size
 // (sideLength1 = height, sideLength2 = width as the methods read them),
 // spans kept in spans (which must outlive the use).
-inline void SetGeometry(std::vector<cardimage::RowSpan>& spans, int centerX, int centerY,
-                        int outWidth, int outHeight, int firstRow, int lastRow) {
+inline void SetGeometry(std::vector<cardimage::RowSpan>& spans, int centerX, int centerY, int outWidth,
+                        int outHeight, int firstRow, int lastRow) {
   cardimage::CardGeometry& g = cardimage::analysisState.geometry;
   g.centerX = centerX;
   g.centerY = centerY;

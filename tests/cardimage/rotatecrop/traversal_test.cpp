@@ -57,7 +57,8 @@ class TraversalTest : public ::testing::TestWithParam<cardimage::MethodVariant> 
 };
 
 INSTANTIATE_TEST_SUITE_P(Variants, TraversalTest,
-                         ::testing::Values(cardimage::MethodVariant::kBaseline, cardimage::MethodVariant::kAvx2,
+                         ::testing::Values(cardimage::MethodVariant::kBaseline,
+                                           cardimage::MethodVariant::kAvx2,
                                            cardimage::MethodVariant::kAvx512),
                          [](const ::testing::TestParamInfo<cardimage::MethodVariant>& info) {
                            return info.param == cardimage::MethodVariant::kAvx512 ? "Avx512"
@@ -77,8 +78,8 @@ void ExpectSameAsLiteral(const MethodCase& m, const BitmapImage& source, double 
   ASSERT_EQ(bordered.made, 1);
   Result result;
   ASSERT_EQ(m.method(bordered.image, result.image, theta, fill), 1) << what;
-  LiteralResult expected = LiteralRotateCrop(bordered.image, cardimage::analysisState.geometry,
-                                             theta, m.sampling, m.bitCount, fill);
+  LiteralResult expected = LiteralRotateCrop(bordered.image, cardimage::analysisState.geometry, theta,
+                                             m.sampling, m.bitCount, fill);
   ASSERT_EQ(result.image.width, expected.width);
   ASSERT_EQ(result.image.height, expected.height);
   ASSERT_EQ(result.image.stride, expected.stride);
@@ -96,9 +97,8 @@ void ExpectSameAsLiteral(const MethodCase& m, const BitmapImage& source, double 
   }
   for (size_t k = 0; k < got.size(); ++k) {
     if (got[k] != expected.pixels[k]) {
-      ADD_FAILURE() << what << ": first difference at byte " << k << " (row "
-                    << k / expected.stride << "): " << int(got[k]) << " vs "
-                    << int(expected.pixels[k]);
+      ADD_FAILURE() << what << ": first difference at byte " << k << " (row " << k / expected.stride
+                    << "): " << int(got[k]) << " vs " << int(expected.pixels[k]);
       return;
     }
   }
@@ -130,8 +130,7 @@ TEST_P(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
       SetGeometry(spans, cx, cy, outW, outH, firstRow, lastRow);
       double theta = trial < 10 ? specialAngles[trial % 5] + (trial >= 5 ? 0.05 * (trial - 7) : 0.0)
                                 : (random() % 100000) * (6.2831852 / 100000.0);
-      unsigned char fill[3] = {static_cast<unsigned char>(random()),
-                               static_cast<unsigned char>(random()),
+      unsigned char fill[3] = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
                                static_cast<unsigned char>(random())};
       ExpectSameAsLiteral(m, picture.image, theta, fill,
                           std::string(m.name) + " trial " + std::to_string(trial));
@@ -157,8 +156,8 @@ TEST_P(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
           SetWholePictureGeometry(spans, 20, 20, 10, 10, outW, outH);
           const unsigned char fill[3] = {1, 2, 3};
           ExpectSameAsLiteral(m, picture.image, theta, fill,
-                              std::string(m.name) + " " + std::to_string(outW) + "x" +
-                                  std::to_string(outH) + " theta " + std::to_string(theta));
+                              std::string(m.name) + " " + std::to_string(outW) + "x" + std::to_string(outH) +
+                                  " theta " + std::to_string(theta));
         }
       }
     }
@@ -200,11 +199,16 @@ TEST_P(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
   };
   const double kTurn = cardimage::kQuarterTurn;
   const CardCase cases[] = {
-      {100, 75, 0.0, 0.0, false},          {100, 75, 0.02, 0.02, false},
-      {100, 75, -0.07, -0.07, false},      {101, 74, 0.17, 0.17, false},
-      {100, 75, 0.0, kTurn, true},         {100, 75, -0.05, kTurn - 0.05, true},
-      {99, 76, 0.03, 2 * kTurn + 0.03, false}, {100, 75, 0.1, 3 * kTurn + 0.1, true},
-      {100, 75, 0.785, 0.785, false},      {60, 45, 0.04, 0.04, false},
+      {100, 75, 0.0, 0.0, false},
+      {100, 75, 0.02, 0.02, false},
+      {100, 75, -0.07, -0.07, false},
+      {101, 74, 0.17, 0.17, false},
+      {100, 75, 0.0, kTurn, true},
+      {100, 75, -0.05, kTurn - 0.05, true},
+      {99, 76, 0.03, 2 * kTurn + 0.03, false},
+      {100, 75, 0.1, 3 * kTurn + 0.1, true},
+      {100, 75, 0.785, 0.785, false},
+      {60, 45, 0.04, 0.04, false},
       {60, 45, -0.06, kTurn - 0.06, true},
   };
   const int width = 200, height = 150;
@@ -234,9 +238,9 @@ TEST_P(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
       SetGeometry(spans, static_cast<int>(c.centerX), static_cast<int>(c.centerY), outW, outH, firstRow,
                   lastRow);
       const unsigned char fill[3] = {5, 6, 7};
-      ExpectSameAsLiteral(m, picture.image, c.theta, fill,
-                          std::string(m.name) + " centre " + std::to_string(c.centerX) + " theta " +
-                              std::to_string(c.theta));
+      ExpectSameAsLiteral(
+          m, picture.image, c.theta, fill,
+          std::string(m.name) + " centre " + std::to_string(c.centerX) + " theta " + std::to_string(c.theta));
     }
   }
 }
@@ -329,8 +333,8 @@ TEST_P(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
 // double: X = -0.5 truncates to column 0 but is off the card; so is Y =
 // -0.5; (3, 3) is on it.
 TEST_P(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
-  const int32_t left[20] = {}, right[20] = {19, 19, 19, 19, 19, 19, 19, 19, 19, 19,
-                                            19, 19, 19, 19, 19, 19, 19, 19, 19, 19};
+  const int32_t left[20] = {},
+                right[20] = {19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19};
   const cardimage::CardOutline card = {0, 0, 0, 19, left, right, 256, nullptr, nullptr};
   struct Case {
     double u, v;

@@ -42,8 +42,8 @@ int VELMORA_CALL FakeQueryStatus(DeviceStatus* status) {
 }
 
 int VELMORA_CALL FakeReadPictureDataToBmp(const char* fileName, int* pictureMode, int threshold) {
-  Record("ReadPictureDataToBmp " + std::string(fileName) + " " + std::to_string(threshold) +
-         " mode" + std::to_string(*pictureMode));
+  Record("ReadPictureDataToBmp " + std::string(fileName) + " " + std::to_string(threshold) + " mode" +
+         std::to_string(*pictureMode));
   if (installedDevice->duringRead) installedDevice->duringRead();
   if (!installedDevice->readResult) return 0;
   *pictureMode = installedDevice->readPictureMode;
@@ -77,8 +77,8 @@ void FakeRelease(void* library) {
 
 FakeView::FakeView() {
   for (int id : {demo::kOkButton, demo::kExitButton, demo::kOpenPortButton, demo::kClosePortButton,
-                 demo::kReadPictureButton, demo::kPictureList, demo::kOpenPictureButton,
-                 demo::kStatusPane, demo::kLogPane}) {
+                 demo::kReadPictureButton, demo::kPictureList, demo::kOpenPictureButton, demo::kStatusPane,
+                 demo::kLogPane}) {
     enabled[id] = true;
   }
 }
@@ -130,8 +130,8 @@ std::vector<std::string> FakeView::LogMessages() const {
 
 std::string FakeView::CommandStates() const {
   std::string states;
-  for (int id : {demo::kOpenPortButton, demo::kClosePortButton, demo::kReadPictureButton,
-                 demo::kPictureList, demo::kOpenPictureButton}) {
+  for (int id : {demo::kOpenPortButton, demo::kClosePortButton, demo::kReadPictureButton, demo::kPictureList,
+                 demo::kOpenPictureButton}) {
     states += enabled.at(id) ? 'E' : '-';
   }
   return states;
@@ -147,8 +147,7 @@ int FakeDevice::Count(const std::string& call) const {
 }
 
 demo::DeviceFunctions FakeDevice::Functions() const {
-  return demo::DeviceFunctions{FakeOpenUSBPort, FakeCloseUSBPort, FakeQueryStatus,
-                               FakeReadPictureDataToBmp};
+  return demo::DeviceFunctions{FakeOpenUSBPort, FakeCloseUSBPort, FakeQueryStatus, FakeReadPictureDataToBmp};
 }
 
 demo::LibraryLoader FakeDevice::Loader() const {

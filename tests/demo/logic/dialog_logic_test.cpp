@@ -120,8 +120,7 @@ TEST(DemoBinding, EachFailedStepShowsItsMessageAndEndsTheDialog) {
 
 TEST_F(DemoDialogTest, BindsTheFourEntryPointsInOrder) {
   EXPECT_EQ(device.lookups,
-            (std::vector<std::string>{"OpenUSBPort", "CloseUSBPort", "QueryStatus",
-                                      "ReadPictureDataToBmp"}));
+            (std::vector<std::string>{"OpenUSBPort", "CloseUSBPort", "QueryStatus", "ReadPictureDataToBmp"}));
   EXPECT_TRUE(view.messageBoxes.empty());
 }
 
@@ -138,13 +137,29 @@ TEST_F(DemoDialogTest, ButtonRulesEventByEvent) {
   };
   const Step steps[] = {
       {"dialog opened", [] {}, "E----", ""},
-      {"open port failed", [&] { device.openResult = 0; demo::OpenPortCommand(state); },
+      {"open port failed",
+       [&] {
+         device.openResult = 0;
+         demo::OpenPortCommand(state);
+       },
        "E----", "打开端口失败!"},
       {"open port succeeded, list empty",
-       [&] { device.openResult = 1; demo::OpenPortCommand(state); }, "-EE--", "打开端口成功!"},
-      {"read picture failed", [&] { device.readResult = 0; demo::ReadPictureCommand(state); },
+       [&] {
+         device.openResult = 1;
+         demo::OpenPortCommand(state);
+       },
+       "-EE--", "打开端口成功!"},
+      {"read picture failed",
+       [&] {
+         device.readResult = 0;
+         demo::ReadPictureCommand(state);
+       },
        "-EE--", "读取图像失败!"},
-      {"read picture succeeded", [&] { device.readResult = 1; demo::ReadPictureCommand(state); },
+      {"read picture succeeded",
+       [&] {
+         device.readResult = 1;
+         demo::ReadPictureCommand(state);
+       },
        "-EEEE", "读取图像成功!"},
       {"close port clicked: nothing changes yet", [&] { demo::ClosePortCommand(state); }, "-EEEE",
        "读取图像成功!"},
@@ -199,8 +214,8 @@ TEST_F(DemoDialogTest, MonitorQueriesOnceASecondAndShowsEachStatus) {
 
 TEST_F(DemoDialogTest, MonitorRetriesAFailedQueryOnceAfterASecond) {
   // Failures never two in a row: the monitor keeps going.
-  device.statusReplies = {{false, {}}, {true, StatusWithState(16)}, {false, {}},
-                          {true, StatusWithState(128)}};
+  device.statusReplies = {
+      {false, {}}, {true, StatusWithState(16)}, {false, {}}, {true, StatusWithState(128)}};
   demo::OpenPortCommand(state);
   RunMonitorUntilCloseClick(kFirstMonitor, 4000);
   EXPECT_EQ(TimeOf("QueryStatus", 0), 1000u);
@@ -220,8 +235,7 @@ TEST_F(DemoDialogTest, MonitorGivesUpAfterTwoFailuresInARowAndClosesThePort) {
   EXPECT_EQ(TimeOf("QueryStatus", 2), 3000u);
   EXPECT_EQ(TimeOf("CloseUSBPort"), 3000u);  // at once, without the closing pause
   EXPECT_EQ(device.Count("CloseUSBPort"), 1);
-  EXPECT_EQ(view.LogMessages(),
-            (std::vector<std::string>{"查询状态失败,线程退出!", "打开端口成功!"}));
+  EXPECT_EQ(view.LogMessages(), (std::vector<std::string>{"查询状态失败,线程退出!", "打开端口成功!"}));
   EXPECT_EQ(view.panes[demo::kStatusPane], "");
   EXPECT_EQ(view.CommandStates(), "E----");
   EXPECT_EQ(state.monitorStop.load(), 0);
@@ -269,9 +283,8 @@ TEST_F(DemoDialogTest, TwoQuickClicksOnCloseCloseThePortTwice) {
   runtime.RunWorker(kFirstMonitor + 2);
   Pump();
   EXPECT_EQ(device.Count("CloseUSBPort"), 2);
-  EXPECT_EQ(view.LogMessages(),
-            (std::vector<std::string>{"关闭端口成功!", "正在关闭端口...", "关闭端口成功!",
-                                      "正在关闭端口...", "打开端口成功!"}));
+  EXPECT_EQ(view.LogMessages(), (std::vector<std::string>{"关闭端口成功!", "正在关闭端口...", "关闭端口成功!",
+                                                          "正在关闭端口...", "打开端口成功!"}));
   EXPECT_EQ(view.CommandStates(), "E----");
 }
 
@@ -330,15 +343,13 @@ TEST_F(DemoDialogTest, ReadsNumberOnAndSelectTheNewestOrItsSideZero) {
   demo::ReadPictureCommand(state);  // 3.bmp
   EXPECT_EQ(view.SelectedListText(), "3");
   EXPECT_EQ(state.pictureCounter, 4);
-  EXPECT_EQ(view.LogMessages(),
-            (std::vector<std::string>{"读取图像成功!", "读取图像成功!", "读取图像失败!",
-                                      "读取图像成功!", "打开端口成功!"}));
+  EXPECT_EQ(view.LogMessages(), (std::vector<std::string>{"读取图像成功!", "读取图像成功!", "读取图像失败!",
+                                                          "读取图像成功!", "打开端口成功!"}));
 }
 
 TEST_F(DemoDialogTest, ReadIsRefusedWhileTheLastStatusWasNotIdle) {
   demo::OpenPortCommand(state);
-  demo::PostWorkerEvent(state, demo::WorkerEvent{demo::WorkerEventKind::kStatusRead,
-                                                 StatusWithState(32)});
+  demo::PostWorkerEvent(state, demo::WorkerEvent{demo::WorkerEventKind::kStatusRead, StatusWithState(32)});
   Pump();
   demo::ReadPictureCommand(state);
   EXPECT_EQ(TopLog(), "读取图像失败!");
@@ -362,8 +373,8 @@ TEST_F(DemoDialogTest, WorkerMessagesDuringAReadShowAfterIt) {
   demo::ReadPictureCommand(state);
   EXPECT_EQ(TopLog(), "读取图像成功!");
   Pump();
-  EXPECT_EQ(view.LogMessages(), (std::vector<std::string>{"查询状态失败,线程退出!", "读取图像成功!",
-                                                          "打开端口成功!"}));
+  EXPECT_EQ(view.LogMessages(),
+            (std::vector<std::string>{"查询状态失败,线程退出!", "读取图像成功!", "打开端口成功!"}));
   EXPECT_EQ(view.CommandStates(), "E----");
 }
 

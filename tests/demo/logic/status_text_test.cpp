@@ -5,14 +5,13 @@
 
 namespace {
 
-DeviceStatus Status(int state, int headRaised, int coverRaised, int checksumError,
-                    int headOverheated, int paperOut, int ribbonOut, int cardJam) {
-  return DeviceStatus{state, headRaised, coverRaised, checksumError,
-                      headOverheated, paperOut, ribbonOut, cardJam};
+DeviceStatus Status(int state, int headRaised, int coverRaised, int checksumError, int headOverheated,
+                    int paperOut, int ribbonOut, int cardJam) {
+  return DeviceStatus{state,          headRaised, coverRaised, checksumError,
+                      headOverheated, paperOut,   ribbonOut,   cardJam};
 }
 
-const char kAllNormalLines[] =
-    "\r\n扫描上盖:关闭\r\n校验:正常\r\n纸张:正常\r\n色带:正常\r\n卡:正常";
+const char kAllNormalLines[] = "\r\n扫描上盖:关闭\r\n校验:正常\r\n纸张:正常\r\n色带:正常\r\n卡:正常";
 
 struct StatusCase {
   const char* name;
@@ -45,10 +44,20 @@ TEST(StatusText, WholeTextForEachKindOfStatus) {
 
 TEST(StatusText, StateLineForEachKnownCodeAndNoneOtherwise) {
   const std::pair<int, const char*> states[] = {
-      {0, "\r\n设备:空闲"},   {16, "\r\n自动定位"}, {32, "\r\n正在扫描"},
-      {48, "\r\n扫描传感器校验"}, {80, "\r\n正在打印"}, {96, "\r\n进标签"},
-      {112, "\r\n打印进纸"},    {128, "\r\n扫描进纸"}, {240, "\r\n错误状态"},
-      {1, ""}, {64, ""}, {255, ""}, {-16, ""}, {256, ""},
+      {0, "\r\n设备:空闲"},
+      {16, "\r\n自动定位"},
+      {32, "\r\n正在扫描"},
+      {48, "\r\n扫描传感器校验"},
+      {80, "\r\n正在打印"},
+      {96, "\r\n进标签"},
+      {112, "\r\n打印进纸"},
+      {128, "\r\n扫描进纸"},
+      {240, "\r\n错误状态"},
+      {1, ""},
+      {64, ""},
+      {255, ""},
+      {-16, ""},
+      {256, ""},
   };
   const std::string normal = std::string("打印头:正常") + kAllNormalLines;
   for (const auto& state : states) {

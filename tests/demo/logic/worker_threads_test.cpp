@@ -47,13 +47,13 @@ TEST(PlatformThread, SignalWaitTimesOutOrSeesTheRaiseFromAnotherThread) {
 }
 
 TEST(PlatformThread, InstanceLockIsHeldOnceUntilReleased) {
-  const std::string name = "VelmoraDemoTest-" + std::to_string(
-      static_cast<long long>(Clock::now().time_since_epoch().count() % 1000000007));
+  const std::string name =
+      "VelmoraDemoTest-" +
+      std::to_string(static_cast<long long>(Clock::now().time_since_epoch().count() % 1000000007));
   platform::InstanceLock first = nullptr;
   platform::InstanceLock second = nullptr;
   ASSERT_EQ(platform::AcquireInstanceLock(name.c_str(), &first), platform::InstanceLockResult::kAcquired);
-  EXPECT_EQ(platform::AcquireInstanceLock(name.c_str(), &second),
-            platform::InstanceLockResult::kAlreadyHeld);
+  EXPECT_EQ(platform::AcquireInstanceLock(name.c_str(), &second), platform::InstanceLockResult::kAlreadyHeld);
   EXPECT_EQ(second, nullptr);
   platform::ReleaseInstanceLock(first);
   ASSERT_EQ(platform::AcquireInstanceLock(name.c_str(), &second), platform::InstanceLockResult::kAcquired);

@@ -26,8 +26,8 @@ using namespace demo_qt_test;
 
 namespace {
 
-const QString kIdleStatus = QStringLiteral(
-    "打印头:正常\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n设备:空闲");
+const QString kIdleStatus =
+    QStringLiteral("打印头:正常\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n设备:空闲");
 
 }  // namespace
 
@@ -178,48 +178,55 @@ void DemoWindowTest::clickThroughWhileTheMonitorRuns() {
   device->statusReplies.push_back({true, DeviceStatus{32, 1, 0, 0, 1, 0, 0, 0}});
   device->steady = DeviceStatus{};
   const QDir here = QDir::current();
-  RunMonitor(0, {
-      {2, [&] {
-         QCOMPARE(PaneText(w, demo::kStatusPane),
-                  QStringLiteral("打印头:抬起,过热\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n正在扫描"));
-         Click(w, demo::kReadPictureButton);  // refused: the unit was not idle
-         QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败!"));
-         QCOMPARE(device->Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 0);
-         QCOMPARE(CommandStates(w), QStringLiteral("-EE--"));
-       }},
-      {3, [&] {
-         QCOMPARE(PaneText(w, demo::kStatusPane), kIdleStatus);
-         device->readPictureMode = 1;
-         Click(w, demo::kReadPictureButton);
-         QCOMPARE(device->Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 1);
-         QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像成功!"));
-         QCOMPARE(ListEntries(w), QStringList{"1"});
-         QCOMPARE(SelectedEntry(w), QStringLiteral("1"));
-         QCOMPARE(CommandStates(w), QStringLiteral("-EEEE"));
+  RunMonitor(
+      0,
+      {
+          {2,
+           [&] {
+             QCOMPARE(
+                 PaneText(w, demo::kStatusPane),
+                 QStringLiteral(
+                     "打印头:抬起,过热\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n正在扫描"));
+             Click(w, demo::kReadPictureButton);  // refused: the unit was not idle
+             QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败!"));
+             QCOMPARE(device->Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 0);
+             QCOMPARE(CommandStates(w), QStringLiteral("-EE--"));
+           }},
+          {3,
+           [&] {
+             QCOMPARE(PaneText(w, demo::kStatusPane), kIdleStatus);
+             device->readPictureMode = 1;
+             Click(w, demo::kReadPictureButton);
+             QCOMPARE(device->Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 1);
+             QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像成功!"));
+             QCOMPARE(ListEntries(w), QStringList{"1"});
+             QCOMPARE(SelectedEntry(w), QStringLiteral("1"));
+             QCOMPARE(CommandStates(w), QStringLiteral("-EEEE"));
 
-         device->readPictureMode = 2;
-         Click(w, demo::kReadPictureButton);
-         QCOMPARE(device->Count("ReadPictureDataToBmp 2.bmp 80 mode0"), 1);
-         QCOMPARE(ListEntries(w), (QStringList{"1", "2-0", "2-1"}));
-         QCOMPARE(SelectedEntry(w), QStringLiteral("2-0"));
+             device->readPictureMode = 2;
+             Click(w, demo::kReadPictureButton);
+             QCOMPARE(device->Count("ReadPictureDataToBmp 2.bmp 80 mode0"), 1);
+             QCOMPARE(ListEntries(w), (QStringList{"1", "2-0", "2-1"}));
+             QCOMPARE(SelectedEntry(w), QStringLiteral("2-0"));
 
-         device->readResult = 0;  // a failed read keeps the number
-         Click(w, demo::kReadPictureButton);
-         QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败!"));
-         QCOMPARE(device->Count("ReadPictureDataToBmp 3.bmp 80 mode0"), 1);
-         QCOMPARE(ListEntries(w).size(), 3);
-       }},
-      {4, [&] {
-         Click(w, demo::kOpenPictureButton);
-         qobject_cast<QComboBox*>(Control(w, demo::kPictureList))->setCurrentIndex(2);
-         Click(w, demo::kOpenPictureButton);
-         QCOMPARE(recorder.opened.size(), std::size_t{2});
-         QCOMPARE(recorder.opened[0].first, here.absoluteFilePath("2-0.bmp"));
-         QCOMPARE(recorder.opened[1].first, here.absoluteFilePath("2-1.bmp"));
-         QVERIFY(recorder.opened[1].second == demo::ShellOpen::kPicture);
-         Click(w, demo::kClosePortButton);  // the monitor ends after this cycle
-       }},
-  });
+             device->readResult = 0;  // a failed read keeps the number
+             Click(w, demo::kReadPictureButton);
+             QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败!"));
+             QCOMPARE(device->Count("ReadPictureDataToBmp 3.bmp 80 mode0"), 1);
+             QCOMPARE(ListEntries(w).size(), 3);
+           }},
+          {4,
+           [&] {
+             Click(w, demo::kOpenPictureButton);
+             qobject_cast<QComboBox*>(Control(w, demo::kPictureList))->setCurrentIndex(2);
+             Click(w, demo::kOpenPictureButton);
+             QCOMPARE(recorder.opened.size(), std::size_t{2});
+             QCOMPARE(recorder.opened[0].first, here.absoluteFilePath("2-0.bmp"));
+             QCOMPARE(recorder.opened[1].first, here.absoluteFilePath("2-1.bmp"));
+             QVERIFY(recorder.opened[1].second == demo::ShellOpen::kPicture);
+             Click(w, demo::kClosePortButton);  // the monitor ends after this cycle
+           }},
+      });
   // The closing thread: "closing" at once, the port closed 3 s after the
   // click, the buttons unchanged until then.
   const std::uint64_t clicked = runtime->now;

@@ -92,8 +92,9 @@ void RealUnitTest::scanTheCardThenUnplugTheUnit() {
     if (++query > 10) state.monitorStop.store(1);  // the unplug never took effect: end the monitor
     if (query != 2) return;
     // After the first query: the unit's status, then a read of its card.
-    QCOMPARE(PaneText(w, demo::kStatusPane),
-             QStringLiteral("打印头:正常\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n设备:空闲"));
+    QCOMPARE(
+        PaneText(w, demo::kStatusPane),
+        QStringLiteral("打印头:正常\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n设备:空闲"));
     Click(w, demo::kReadPictureButton);
     QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像成功!"));
     QCOMPARE(ListEntries(w), (QStringList{"1-0", "1-1"}));

@@ -64,7 +64,8 @@ class SingleInstanceTest : public QObject {
     // The real program, beside its device library, in the private
     // runtime folder; no unit is needed for the dialog to open.
     const QString program = QStringLiteral(VELMORA_DEMO);
-    const QString raiseSocket = runtimeFolder_.path() + "/velmora/" + QFileInfo(program).fileName() + ".raise";
+    const QString raiseSocket =
+        runtimeFolder_.path() + "/velmora/" + QFileInfo(program).fileName() + ".raise";
     QProcess first;
     first.setProcessChannelMode(QProcess::ForwardedChannels);
     first.start(program, {});

@@ -19,8 +19,8 @@ QWidget* Control(QWidget& window, int id) {
 
 QString CommandStates(QWidget& window) {
   QString states;
-  for (int id : {demo::kOpenPortButton, demo::kClosePortButton, demo::kReadPictureButton,
-                 demo::kPictureList, demo::kOpenPictureButton}) {
+  for (int id : {demo::kOpenPortButton, demo::kClosePortButton, demo::kReadPictureButton, demo::kPictureList,
+                 demo::kOpenPictureButton}) {
     states += Control(window, id)->isEnabled() ? 'E' : '-';
   }
   return states;

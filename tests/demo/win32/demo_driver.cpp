@@ -39,9 +39,12 @@ std::string Utf8(const std::wstring& text) {
 std::string Printable(const std::wstring& text) {
   std::string out;
   for (char c : Utf8(text)) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else out += c;
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
   }
   return out;
 }
@@ -103,7 +106,8 @@ std::string CommandStates(HWND dialog) {
 
 void CheckStates(HWND dialog, const char* expected, const std::string& when) {
   const std::string states = CommandStates(dialog);
-  Check(states == expected, when + ": 1000..1004 " + states + (states == expected ? "" : ", expected " + std::string(expected)));
+  Check(states == expected,
+        when + ": 1000..1004 " + states + (states == expected ? "" : ", expected " + std::string(expected)));
 }
 
 HWND FindDemoDialog() { return FindWindowW(kDialogClass, kCaption); }
@@ -272,7 +276,8 @@ void CheckLayout(HWND dialog) {
   const DWORD frame = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_POPUP;
   Check((style & frame) == frame && !(style & WS_MAXIMIZEBOX) && !(style & WS_THICKFRAME),
         "dialog: caption, system menu, minimise box, fixed frame");
-  Check((exStyle & WS_EX_APPWINDOW) && (exStyle & WS_EX_DLGMODALFRAME), "dialog: taskbar button, modal frame");
+  Check((exStyle & WS_EX_APPWINDOW) && (exStyle & WS_EX_DLGMODALFRAME),
+        "dialog: taskbar button, modal frame");
 
   const SIZE units = DialogBaseUnits();
   RECT client{};
@@ -296,9 +301,11 @@ void CheckLayout(HWND dialog) {
       continue;
     }
     Check(ClassOf(control) == expected.className, name + ": class " + Utf8(ClassOf(control)));
-    if (expected.className != std::wstring(L"ComboBox")) CheckText(TextOf(control), expected.text, name + ": text");
+    if (expected.className != std::wstring(L"ComboBox"))
+      CheckText(TextOf(control), expected.text, name + ": text");
     const LONG controlStyle = GetWindowLongW(control, GWL_STYLE);
-    const bool bordered = (controlStyle & WS_BORDER) || (GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    const bool bordered =
+        (controlStyle & WS_BORDER) || (GetWindowLongW(control, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
     bool styleOk = (static_cast<DWORD>(controlStyle) & expected.styleSet) == expected.styleSet &&
                    (static_cast<DWORD>(controlStyle) & expected.styleClear) == 0;
     if (expected.id == 1) styleOk = styleOk && (controlStyle & 0xF) == BS_DEFPUSHBUTTON;
@@ -307,13 +314,16 @@ void CheckLayout(HWND dialog) {
     // the entries need it, so its style bit is not checked here.)
     if (expected.id == 1003) styleOk = styleOk && (controlStyle & 3) == CBS_DROPDOWNLIST;
     Check(styleOk, name + ": style");
-    Check((IsWindowVisible(control) != FALSE) == expected.visible, name + (expected.visible ? ": shown" : ": hidden"));
+    Check((IsWindowVisible(control) != FALSE) == expected.visible,
+          name + (expected.visible ? ": shown" : ": hidden"));
     RECT place{};
     GetWindowRect(control, &place);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&place), 2);
-    bool placed = Near(place.left, MulDiv(expected.x, units.cx, 4)) && Near(place.top, MulDiv(expected.y, units.cy, 8)) &&
+    bool placed = Near(place.left, MulDiv(expected.x, units.cx, 4)) &&
+                  Near(place.top, MulDiv(expected.y, units.cy, 8)) &&
                   Near(place.right - place.left, MulDiv(expected.width, units.cx, 4));
-    if (expected.height) placed = placed && Near(place.bottom - place.top, MulDiv(expected.height, units.cy, 8));
+    if (expected.height)
+      placed = placed && Near(place.bottom - place.top, MulDiv(expected.height, units.cy, 8));
     Check(placed, name + ": at " + std::to_string(expected.x) + ", " + std::to_string(expected.y) + " size " +
                       std::to_string(expected.width) + " x " + std::to_string(expected.height));
   }
@@ -328,8 +338,10 @@ void CheckMissingLibrary(const std::wstring& folder) {
   WaitUntil([&] { return (box = FindWindowOf(program.id, kDialogClass, L"VelmoraDemo")) != nullptr; }, 15000);
   Check(box != nullptr, "without VelmoraDll.dll: message box captioned VelmoraDemo");
   if (box) {
-    CheckText(TextOf(GetDlgItem(box, 0xFFFF)), L"加载动态库'VelmoraDll'失败", "without VelmoraDll.dll: message");
-    Check(FindWindowOf(program.id, kDialogClass, kCaption) == nullptr, "without VelmoraDll.dll: no dialog shown");
+    CheckText(TextOf(GetDlgItem(box, 0xFFFF)), L"加载动态库'VelmoraDll'失败",
+              "without VelmoraDll.dll: message");
+    Check(FindWindowOf(program.id, kDialogClass, kCaption) == nullptr,
+          "without VelmoraDll.dll: no dialog shown");
     PostMessageW(box, WM_COMMAND, IDOK, 0);
   }
   Check(WaitForExit(program, 10000) == 0, "without VelmoraDll.dll: ends with exit code 0 after OK");
@@ -395,7 +407,8 @@ void CheckWorkingDialog(const std::wstring& folder) {
   const DWORD took = GetTickCount() - clicked;
   Check(closed && took >= 2700 && took <= 6000,
         "close port: \"关闭端口成功!\" after " + std::to_string(took) + " ms (about 3000)");
-  Check(WaitUntil([&] { return TextOf(GetDlgItem(dialog, 1005)).empty(); }, 1000), "close port: status pane empty");
+  Check(WaitUntil([&] { return TextOf(GetDlgItem(dialog, 1005)).empty(); }, 1000),
+        "close port: status pane empty");
   CheckStates(dialog, "E----", "port closed");
 
   // Opened again: the list keeps its entry and is enabled at once. Esc
@@ -434,8 +447,8 @@ void Pose(const std::wstring& folder) {
   GetWindowRect(dialog, &place);
   FILE* marker = _wfopen((folder + L"\\posed").c_str(), L"wb");
   if (marker) {
-    std::fprintf(marker, "%ld %ld %ld %ld\n", place.right - place.left, place.bottom - place.top,
-                 place.left, place.top);
+    std::fprintf(marker, "%ld %ld %ld %ld\n", place.right - place.left, place.bottom - place.top, place.left,
+                 place.top);
     std::fclose(marker);
   }
   WaitForExit(program, INFINITE);

@@ -88,9 +88,8 @@ int VELMORA_CALL QueryStatus(DeviceStatus* status) {
   const std::string line = ScriptLine("status");
   if (line == "fail") return 0;
   DeviceStatus reply{};
-  std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %d", &reply.state, &reply.headRaised,
-              &reply.coverRaised, &reply.checksumError, &reply.headOverheated, &reply.paperOut,
-              &reply.ribbonOut, &reply.cardJam);
+  std::sscanf(line.c_str(), "%d %d %d %d %d %d %d %d", &reply.state, &reply.headRaised, &reply.coverRaised,
+              &reply.checksumError, &reply.headOverheated, &reply.paperOut, &reply.ribbonOut, &reply.cardJam);
   *status = reply;
   return 1;
 }

@@ -81,23 +81,19 @@ TEST_F(ReadPictureTest, OnePictureTimeLine) {
     std::uint32_t count;  // bytes asked for, or milliseconds paused
   };
   const std::vector<Step> expected = {
-      {EventKind::kRead, kStatusPipeName, 8},  // status: idle
-      {EventKind::kWrite, kDeviceName, 3},     // ESC N 8
-      {EventKind::kPause, "", 200},
-      {EventKind::kRead, kStatusPipeName, 8},  // ready
-      {EventKind::kPause, "", 200},
-      {EventKind::kRead, kDataPipeName, 6},    // side code
-      {EventKind::kWrite, kDeviceName, 3},     // ESC N 2
-      {EventKind::kPause, "", 200},
-      {EventKind::kRead, kStatusPipeName, 8},  // ready
-      {EventKind::kPause, "", 200},
-      {EventKind::kRead, kDataPipeName, 6},    // size
-      {EventKind::kPause, "", 200},
-      {EventKind::kRead, kDataPipeName, 300 * 150},
+      {EventKind::kRead, kStatusPipeName, 8},                                          // status: idle
+      {EventKind::kWrite, kDeviceName, 3},                                             // ESC N 8
+      {EventKind::kPause, "", 200},           {EventKind::kRead, kStatusPipeName, 8},  // ready
+      {EventKind::kPause, "", 200},           {EventKind::kRead, kDataPipeName, 6},    // side code
+      {EventKind::kWrite, kDeviceName, 3},                                             // ESC N 2
+      {EventKind::kPause, "", 200},           {EventKind::kRead, kStatusPipeName, 8},  // ready
+      {EventKind::kPause, "", 200},           {EventKind::kRead, kDataPipeName, 6},    // size
+      {EventKind::kPause, "", 200},           {EventKind::kRead, kDataPipeName, 300 * 150},
   };
   std::vector<Step> seen;
   for (const auto& event : unit_.Events()) {
-    if (event.kind == EventKind::kRead || event.kind == EventKind::kWrite || event.kind == EventKind::kPause) {
+    if (event.kind == EventKind::kRead || event.kind == EventKind::kWrite ||
+        event.kind == EventKind::kPause) {
       seen.push_back({event.kind, event.name, event.count});
     }
   }
@@ -234,9 +230,9 @@ TEST_F(ReadPictureTest, ShortDataReadLeavesTheRestZero) {
 struct FailureCase {
   std::string name;
   std::function<void(ScriptedUnit&)> script;
-  Packets commands;                     // every command the call sent
-  std::size_t dataReads;                // reads of pipe 3
-  std::vector<std::string> files;       // left in the folder
+  Packets commands;                // every command the call sent
+  std::size_t dataReads;           // reads of pipe 3
+  std::vector<std::string> files;  // left in the folder
   std::function<void()> libraries = [] {};
 };
 
@@ -256,19 +252,25 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kStatusPipeName, ReadReply::Failure());
          u.QueueRead(kStatusPipeName, ReadReply::Failure());
        },
-       {}, 0, {}},
+       {},
+       0,
+       {}},
       {"query write fails",
        [](ScriptedUnit& u) {
          u.QueueRead(kStatusPipeName, ReadReply::Bytes(StatusReplyBytes(0, false)));
          u.QueueWrite(kDeviceName, WriteReply::Failure());
        },
-       query, 0, {}},
+       query,
+       0,
+       {}},
       {"query write short",
        [](ScriptedUnit& u) {
          u.QueueRead(kStatusPipeName, ReadReply::Bytes(StatusReplyBytes(0, false)));
          u.QueueWrite(kDeviceName, WriteReply::Short(2));
        },
-       query, 0, {}},
+       query,
+       0,
+       {}},
       {"ready poll read fails",
        [](ScriptedUnit& u) {
          u.QueueRead(kStatusPipeName, ReadReply::Bytes(StatusReplyBytes(0, false)));
@@ -276,7 +278,9 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kStatusPipeName, ReadReply::Failure());
          u.QueueRead(kStatusPipeName, ReadReply::Failure());
        },
-       query, 0, {}},
+       query,
+       0,
+       {}},
       {"query reply delivers nothing twice",
        [](ScriptedUnit& u) {
          u.QueueRead(kStatusPipeName, ReadReply::Bytes(StatusReplyBytes(0, false)));
@@ -284,28 +288,36 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kDataPipeName, ReadReply::Empty());
          u.QueueRead(kDataPipeName, ReadReply::Empty());
        },
-       query, 2, {}},
+       query,
+       2,
+       {}},
       {"error state before the first request",
        [](ScriptedUnit& u) {
          u.QueueRead(kStatusPipeName, ReadReply::Bytes(StatusReplyBytes(0, false)));
          u.QueueRead(kStatusPipeName, ReadReply::Bytes(StatusReplyBytes(240, true)));
          u.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(0, 0, 1)));
        },
-       query, 1, {}},
+       query,
+       1,
+       {}},
       {"request write fails",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
          u.QueueWrite(kDeviceName, WriteReply::All());
          u.QueueWrite(kDeviceName, WriteReply::Failure());
        },
-       single, 1, {}},
+       single,
+       1,
+       {}},
       {"request poll read fails",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
          u.QueueRead(kStatusPipeName, ReadReply::Failure());
          u.QueueRead(kStatusPipeName, ReadReply::Failure());
        },
-       single, 1, {}},
+       single,
+       1,
+       {}},
       {"picture reply delivers nothing twice",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
@@ -313,25 +325,33 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kDataPipeName, ReadReply::Empty());
          u.QueueRead(kDataPipeName, ReadReply::Empty());
        },
-       single, 3, {}},
+       single,
+       3,
+       {}},
       {"width 0",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
          QueueRequestAnswered(u, 0, 100);
        },
-       single, 2, {}},
+       single,
+       2,
+       {}},
       {"height 0",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
          QueueRequestAnswered(u, 100, 0);
        },
-       single, 2, {}},
+       single,
+       2,
+       {}},
       {"65535 x 65535 cannot be received",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
          QueueRequestAnswered(u, 65535, 65535);
        },
-       single, 2, {}},
+       single,
+       2,
+       {}},
       // 46000 x 46000 fits one read but not a 32-bit process: the buffer
       // cannot be allocated there; a 64-bit process gets it and reads.
       {"46000 x 46000 where it cannot be allocated",
@@ -343,7 +363,9 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
            u.QueueRead(kDataPipeName, ReadReply::Empty());
          }
        },
-       single, sizeof(void*) > 4 ? 4u : 2u, {}},
+       single,
+       sizeof(void*) > 4 ? 4u : 2u,
+       {}},
       {"picture data delivers nothing twice",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
@@ -351,7 +373,9 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kDataPipeName, ReadReply::Empty());
          u.QueueRead(kDataPipeName, ReadReply::Empty());
        },
-       single, 4, {}},
+       single,
+       4,
+       {}},
       {"error state before the second request",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 2);
@@ -359,7 +383,9 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(30, 30)));
          u.QueueRead(kDataPipeName, ReadReply::Bytes(std::vector<std::uint8_t>(900, 1)));
        },
-       {CommandPacket(8), CommandPacket(0)}, 3, {}},
+       {CommandPacket(8), CommandPacket(0)},
+       3,
+       {}},
       {"second picture's data fails: no file at all",
        [](ScriptedUnit& u) {
          QueueCard(u, 0, {ScriptedSide{}});
@@ -367,14 +393,22 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
          u.QueueRead(kDataPipeName, ReadReply::Empty());
          u.QueueRead(kDataPipeName, ReadReply::Empty());
        },
-       {CommandPacket(8), CommandPacket(0), CommandPacket(1)}, 6, {}},
+       {CommandPacket(8), CommandPacket(0), CommandPacket(1)},
+       6,
+       {}},
       {"Carvell finds no card",
        [](ScriptedUnit& u) { QueueCard(u, 1, {ScriptedSide{}}); },
-       single, 3, {},
+       single,
+       3,
+       {},
        [] { fakeLibraries.carvellResult = 0; }},
       {"second picture's preparation fails: the first file stays",
-       [](ScriptedUnit& u) { QueueCard(u, 2, {ScriptedSide{}, ScriptedSide{}}); },
-       {CommandPacket(8), CommandPacket(0), CommandPacket(3)}, 5, {"f-0.bmp"},
+       [](ScriptedUnit& u) {
+         QueueCard(u, 2, {ScriptedSide{}, ScriptedSide{}});
+       },
+       {CommandPacket(8), CommandPacket(0), CommandPacket(3)},
+       5,
+       {"f-0.bmp"},
        [] { fakeLibraries.carvellFailsAtCall = 2; }},
   };
   for (const FailureCase& c : cases) {

@@ -12,19 +12,19 @@
 
 #include "VelmoraDll.h"
 #include "fake_image_libraries.h"
+#include "file_bytes.h"
 #include "picture/picture_memory.h"
 #include "platform/testing/scripted_unit.h"
-#include "file_bytes.h"
 #include "scratch_folder.h"
 
 namespace acquisition_test {
 
 using platform::testing::ReadReply;
+using platform::testing::ScriptedUnit;
 using velmora_test::ReadFileBytes;
 using velmora_test::ScratchFolder;
 using velmora_test::U16At;
 using velmora_test::U32At;
-using platform::testing::ScriptedUnit;
 
 inline const std::string kDeviceName = ScriptedUnit::DeviceName('0');
 inline const std::string kStatusPipeName = ScriptedUnit::PipeName('0', '2');
@@ -35,8 +35,12 @@ inline std::vector<std::uint8_t> StatusReplyBytes(std::uint8_t state, bool ready
 }
 
 inline std::vector<std::uint8_t> PictureReplyBytes(int width, int height, std::uint8_t sideCode = 0) {
-  return {static_cast<std::uint8_t>(width), static_cast<std::uint8_t>(width >> 8),
-          static_cast<std::uint8_t>(height), static_cast<std::uint8_t>(height >> 8), sideCode, 0};
+  return {static_cast<std::uint8_t>(width),
+          static_cast<std::uint8_t>(width >> 8),
+          static_cast<std::uint8_t>(height),
+          static_cast<std::uint8_t>(height >> 8),
+          sideCode,
+          0};
 }
 
 inline std::vector<std::uint8_t> CommandPacket(std::uint8_t requestCode) { return {0x1B, 0x4E, requestCode}; }
@@ -62,8 +66,8 @@ inline void QueueReadyPolls(ScriptedUnit& unit, int readyAtPoll, std::uint8_t st
 inline void QueueSide(ScriptedUnit& unit, const ScriptedSide& side) {
   QueueReadyPolls(unit, side.readyAtPoll);
   unit.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(side.width, side.height)));
-  unit.QueueRead(kDataPipeName,
-                 ReadReply::Bytes(std::vector<std::uint8_t>(std::size_t(side.width) * side.height, side.grey)));
+  unit.QueueRead(kDataPipeName, ReadReply::Bytes(std::vector<std::uint8_t>(
+                                    std::size_t(side.width) * side.height, side.grey)));
 }
 
 // The idle status, the picture query's answer and each side.

@@ -21,8 +21,8 @@ int VELMORA_CALL FakeScalioFileMode(BitmapImage* source, BitmapImage* destinatio
   return f.scalioResult;
 }
 
-int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount,
-                             int mode, int threshold) {
+int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode,
+                             int threshold) {
   FakeImageLibraries& f = fakeLibraries;
   ++f.carvellCalls;
   f.carvellPixels = pixels;

@@ -42,10 +42,9 @@ struct FakeImageLibraries {
 extern FakeImageLibraries fakeLibraries;
 
 int VELMORA_CALL FakeScalioFileMode(BitmapImage* source, BitmapImage* destination, int mode);
-int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount,
-                             int mode, int threshold);
-int VELMORA_CALL FakeCarvellEx(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount,
-                               int mode);
+int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode,
+                             int threshold);
+int VELMORA_CALL FakeCarvellEx(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode);
 
 inline device::ImageLibraryCalls FakeImageLibraryCalls() {
   return device::ImageLibraryCalls{FakeScalioFileMode, FakeCarvell};

@@ -24,9 +24,8 @@ using platform::testing::ScriptedUnit;
 
 const std::map<std::string, void*> kScalioSymbols = {
     {"ScalioFileMode", reinterpret_cast<void*>(&FakeScalioFileMode)}};
-const std::map<std::string, void*> kCarvellSymbols = {
-    {"Carvell", reinterpret_cast<void*>(&FakeCarvell)},
-    {"CarvellEx", reinterpret_cast<void*>(&FakeCarvellEx)}};
+const std::map<std::string, void*> kCarvellSymbols = {{"Carvell", reinterpret_cast<void*>(&FakeCarvell)},
+                                                      {"CarvellEx", reinterpret_cast<void*>(&FakeCarvellEx)}};
 
 std::map<std::string, void*> Without(std::map<std::string, void*> symbols, const std::string& name) {
   symbols.erase(name);

@@ -24,8 +24,8 @@ int RunProbeWith(const std::vector<std::string>& libraries, const std::string& c
   const std::string from = FolderOfThisProgram();
   char temp[MAX_PATH];
   GetTempPathA(MAX_PATH, temp);
-  const std::string folder = std::string(temp) + "velmora-binding-" + caseName + "-" +
-                             std::to_string(GetCurrentProcessId()) + "\\";
+  const std::string folder =
+      std::string(temp) + "velmora-binding-" + caseName + "-" + std::to_string(GetCurrentProcessId()) + "\\";
   CreateDirectoryA(folder.c_str(), nullptr);
   std::vector<std::string> files = libraries;
   files.push_back("velmora_binding_probe.exe");

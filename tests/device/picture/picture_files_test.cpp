@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "file_bytes.h"
 #include "picture/picture_bmp_writer.h"
 #include "picture/picture_file_names.h"
 #include "picture/picture_memory.h"
-#include "file_bytes.h"
 #include "scratch_folder.h"
 
 #if !defined(_WIN32)
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace {
@@ -42,7 +42,7 @@ TEST(PictureFileNames, OneAndTwoPictureNames) {
       {"scan", "scan.bmp", "scan-0.bmp", "scan-1.bmp"},
       {"card.BMP", "card.BMP.bmp", "card.BMP-0.bmp", "card.BMP-1.bmp"},
       {".bmp", ".bmp", "-0.bmp", "-1.bmp"},
-      {"bmp", "bmp.bmp", "bmp-0.bmp", "bmp-1.bmp"},        // shorter than ".bmp"
+      {"bmp", "bmp.bmp", "bmp-0.bmp", "bmp-1.bmp"},  // shorter than ".bmp"
       {"a.bmpx", "a.bmpx.bmp", "a.bmpx-0.bmp", "a.bmpx-1.bmp"},
       {"out/x.bmp.bmp", "out/x.bmp.bmp", "out/x.bmp-0.bmp", "out/x.bmp-1.bmp"},
   };
@@ -68,7 +68,8 @@ struct RowPicture {
     record.imageSize = record.stride * height;
     pixels.resize(record.imageSize);
     for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < record.stride; ++x) pixels[y * record.stride + x] = static_cast<unsigned char>(y * 7 + x);
+      for (int x = 0; x < record.stride; ++x)
+        pixels[y * record.stride + x] = static_cast<unsigned char>(y * 7 + x);
     }
     record.pixels = pixels.data();
   }
@@ -86,9 +87,9 @@ TEST(PictureBmpWriter, HeadersOfA427By300Picture) {
     std::uint32_t value;
   };
   const std::vector<Field> fields = {
-      {0, 2, 0x4D42},   {2, 4, 129478}, {6, 4, 0},    {10, 4, 1078}, {14, 4, 40},
-      {18, 4, 427},     {22, 4, 300},   {26, 2, 1},   {28, 2, 8},    {30, 4, 0},
-      {34, 4, 128400},  {38, 4, 2834},  {42, 4, 2834}, {46, 4, 0},   {50, 4, 0},
+      {0, 2, 0x4D42},  {2, 4, 129478}, {6, 4, 0},     {10, 4, 1078}, {14, 4, 40},
+      {18, 4, 427},    {22, 4, 300},   {26, 2, 1},    {28, 2, 8},    {30, 4, 0},
+      {34, 4, 128400}, {38, 4, 2834},  {42, 4, 2834}, {46, 4, 0},    {50, 4, 0},
   };
   for (const Field& f : fields) {
     SCOPED_TRACE(f.offset);

@@ -13,8 +13,8 @@ struct Fields {
 };
 
 Fields FieldsOf(const DeviceStatus& s) {
-  return {s.state, s.headRaised, s.coverRaised, s.checksumError, s.headOverheated, s.paperOut, s.ribbonOut,
-          s.cardJam};
+  return {s.state,          s.headRaised, s.coverRaised, s.checksumError,
+          s.headOverheated, s.paperOut,   s.ribbonOut,   s.cardJam};
 }
 
 bool operator==(const Fields& a, const Fields& b) { return std::memcmp(&a, &b, sizeof a) == 0; }

@@ -16,10 +16,10 @@
 #include "Scalio.h"
 #include "VelmoraDll.h"
 #include "cards/card_sources.h"
+#include "file_bytes.h"
 #include "picture/picture_memory.h"
 #include "platform/platform.h"
 #include "platform/testing/virtual_clock.h"
-#include "file_bytes.h"
 #include "scratch_folder.h"
 #include "synthetic_scan.h"
 #include "unit_process_linux.h"
@@ -58,7 +58,8 @@ class ImageLibraries {
       std::copy_n(picture.pixels.begin() + std::size_t(y) * picture.width, picture.width,
                   source.begin() + std::size_t(y) * stride);
     }
-    BitmapImage from{picture.width, picture.height, 8, stride * picture.height, stride, nullptr, source.data()};
+    BitmapImage from{picture.width, picture.height, 8, stride * picture.height, stride,
+                     nullptr,       source.data()};
     BitmapImage to{};
     to.width = picture.width * 2 / 3;
     to.height = picture.height * 2 / 3;
@@ -328,7 +329,8 @@ TEST_F(ScanToolTest, MessagesAndExitStatus) {
   UnitProcess unit;
   ASSERT_TRUE(unit.Start(VELMORA_UNITSIM_PROGRAM, {"--state", "32"}));
   EXPECT_EQ(RunScan({"-o", "x"}, &output, &errors), 1);
-  EXPECT_NE(errors.find("the unit is not idle (state 32: scanning); use --wait"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("the unit is not idle (state 32: scanning); use --wait"), std::string::npos)
+      << errors;
 }
 
 }  // namespace

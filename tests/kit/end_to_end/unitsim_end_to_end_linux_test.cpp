@@ -29,7 +29,8 @@ class UnitsimEndToEndTest : public ::testing::Test {
     library_ = platform::LoadLibraryByName("VelmoraDll.dll");
     ASSERT_NE(library_, nullptr) << "libVelmoraDll.so beside the test program";
     dll_.open = reinterpret_cast<OpenUSBPortFunction>(platform::FindLibrarySymbol(library_, "OpenUSBPort"));
-    dll_.close = reinterpret_cast<CloseUSBPortFunction>(platform::FindLibrarySymbol(library_, "CloseUSBPort"));
+    dll_.close =
+        reinterpret_cast<CloseUSBPortFunction>(platform::FindLibrarySymbol(library_, "CloseUSBPort"));
     dll_.query = reinterpret_cast<QueryStatusFunction>(platform::FindLibrarySymbol(library_, "QueryStatus"));
     ASSERT_TRUE(dll_.open && dll_.close && dll_.query);
   }

@@ -21,9 +21,9 @@
 #include "VelmoraDll.h"
 #include "cards/card_sources.h"
 #include "failing_allocator.h"
+#include "file_bytes.h"
 #include "in_process_unit.h"
 #include "picture/picture_memory.h"
-#include "file_bytes.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
 #include "synthetic_scan.h"
@@ -43,9 +43,8 @@ struct CarvellCase {
 };
 
 const CarvellCase kCarvellCases[] = {
-    {"24-bit bicubic", 24, 1}, {"24-bit bilinear", 24, 2}, {"24-bit nearest", 24, 3},
-    {"8-bit bicubic", 8, 1},   {"8-bit bilinear", 8, 2},   {"8-bit nearest", 8, 3},
-    {"1-bit", 1, 2},
+    {"24-bit bicubic", 24, 1}, {"24-bit bilinear", 24, 2}, {"24-bit nearest", 24, 3}, {"8-bit bicubic", 8, 1},
+    {"8-bit bilinear", 8, 2},  {"8-bit nearest", 8, 3},    {"1-bit", 1, 2},
 };
 
 struct CarvellRun {
@@ -103,7 +102,8 @@ TEST(AllocationFailureTest, CarvellFailsCleanlyAtEveryAllocationOfEachDepthAndMe
       const CarvellRun run = RunCarvell(picture, c, n);
       ASSERT_TRUE(run.window.failed) << "allocation " << n << " of a repeatable call";
       EXPECT_EQ(run.result, 0) << "allocation " << n;
-      EXPECT_EQ(run.window.blocksHeld, 0) << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
+      EXPECT_EQ(run.window.blocksHeld, 0)
+          << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
       EXPECT_EQ(run.width, picture.width) << "allocation " << n;
       EXPECT_EQ(run.height, picture.height) << "allocation " << n;
       EXPECT_TRUE(run.buffer == picture.buffer) << "allocation " << n << ": the caller's buffer changed";
@@ -128,7 +128,10 @@ class HarnessBackend {
 
  private:
   using Scope = reliability::HarnessScope;
-  static platform::FileHandle Open(const char* n) { Scope s; return inner_->openDeviceFile(n); }
+  static platform::FileHandle Open(const char* n) {
+    Scope s;
+    return inner_->openDeviceFile(n);
+  }
   static bool Read(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d) {
     Scope s;
     return inner_->readDeviceFile(f, b, c, d);
@@ -137,20 +140,42 @@ class HarnessBackend {
     Scope s;
     return inner_->writeDeviceFile(f, b, c, d);
   }
-  static bool Close(platform::FileHandle f) { Scope s; return inner_->closeDeviceFile(f); }
-  static platform::LibraryHandle Load(const char* n) { Scope s; return inner_->loadLibrary(n); }
-  static void* Find(platform::LibraryHandle l, const char* n) { Scope s; return inner_->findSymbol(l, n); }
-  static bool Free(platform::LibraryHandle l) { Scope s; return inner_->freeLibrary(l); }
-  static void Pause(std::uint32_t m) { Scope s; inner_->pause(m); }
-  static std::uint64_t Now() { Scope s; return inner_->nowMilliseconds(); }
-  static bool Delete(const char* p) { Scope s; return inner_->deleteFile(p); }
+  static bool Close(platform::FileHandle f) {
+    Scope s;
+    return inner_->closeDeviceFile(f);
+  }
+  static platform::LibraryHandle Load(const char* n) {
+    Scope s;
+    return inner_->loadLibrary(n);
+  }
+  static void* Find(platform::LibraryHandle l, const char* n) {
+    Scope s;
+    return inner_->findSymbol(l, n);
+  }
+  static bool Free(platform::LibraryHandle l) {
+    Scope s;
+    return inner_->freeLibrary(l);
+  }
+  static void Pause(std::uint32_t m) {
+    Scope s;
+    inner_->pause(m);
+  }
+  static std::uint64_t Now() {
+    Scope s;
+    return inner_->nowMilliseconds();
+  }
+  static bool Delete(const char* p) {
+    Scope s;
+    return inner_->deleteFile(p);
+  }
 
   static const platform::PlatformBackend* inner_;
   static const platform::PlatformBackend kTable;
 };
 
 const platform::PlatformBackend* HarnessBackend::inner_ = nullptr;
-const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close, Load, Find, Free, Pause, Now, Delete};
+const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close, Load,
+                                                          Find, Free, Pause, Now,   Delete};
 
 struct DeviceRun {
   int result = 0;
@@ -202,11 +227,13 @@ TEST_P(DeviceAllocationTest, ReadFailsCleanlyAtEveryAllocation) {
   for (long n = 1; n <= normal.window.allocations; ++n) {
     const DeviceRun run = Read(n);
     ASSERT_TRUE(run.window.failed) << "allocation " << n << " of a repeatable call";
-    EXPECT_EQ(run.window.blocksHeld, 0) << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
+    EXPECT_EQ(run.window.blocksHeld, 0)
+        << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
     EXPECT_EQ(run.pictureBlocksHeld, 0) << "allocation " << n;
     if (run.result == 1) {
       ++absorbed;
-      EXPECT_TRUE(run.files == normal.files) << "allocation " << n << ": a success must write the normal files";
+      EXPECT_TRUE(run.files == normal.files)
+          << "allocation " << n << ": a success must write the normal files";
       continue;
     }
     EXPECT_EQ(run.result, 0);

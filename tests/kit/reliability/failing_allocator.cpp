@@ -55,7 +55,8 @@ void Keep(void* block, std::size_t size) {
 }
 
 void Forget(void* block) {
-  for (std::size_t i = SlotOf(block), n = 0; n < kSlots && held[i].block != nullptr; i = (i + 1) % kSlots, ++n) {
+  for (std::size_t i = SlotOf(block), n = 0; n < kSlots && held[i].block != nullptr;
+       i = (i + 1) % kSlots, ++n) {
     if (held[i].block == block) {
       held[i].block = kRemoved;
       --blocksHeld;

@@ -19,9 +19,9 @@
 namespace reliability {
 
 struct AllocationWindow {
-  long allocations = 0;    // counted in the window, the failed one included
-  bool failed = false;     // the armed allocation was reached and failed
-  long blocksHeld = 0;     // allocated in the window and not freed
+  long allocations = 0;  // counted in the window, the failed one included
+  bool failed = false;   // the armed allocation was reached and failed
+  long blocksHeld = 0;   // allocated in the window and not freed
   std::size_t bytesHeld = 0;
 };
 

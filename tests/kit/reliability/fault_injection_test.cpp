@@ -20,11 +20,11 @@
 
 #include "VelmoraDll.h"
 #include "cards/card_sources.h"
+#include "faults/unit_faults.h"
+#include "file_bytes.h"
 #include "in_process_unit.h"
 #include "picture/picture_memory.h"
-#include "file_bytes.h"
 #include "scratch_folder.h"
-#include "faults/unit_faults.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ const FaultCase kFaults[] = {
     {UnitFault::kShortData, {Step::kPictureData}, false},
     {UnitFault::kZeroWidth, {Step::kPictureReply}, true},
     {UnitFault::kZeroHeight, {Step::kPictureReply}, true},
-    {UnitFault::kHugeSize, {Step::kPictureReply, Step::kPictureData}, true},  // the data of no such picture: 0 bytes
+    {UnitFault::kHugeSize,
+     {Step::kPictureReply, Step::kPictureData},
+     true},  // the data of no such picture: 0 bytes
     {UnitFault::kUnplugMidPicture, {Step::kPictureData}, true},
 };
 
@@ -84,10 +86,16 @@ class FaultInjectionTest : public testing::Test {
       const bool firstReply = kind == TransferKind::kDataRead && count == 6 &&
                               std::find(steps.begin(), steps.end(), Step::kQueryReply) == steps.end();
       switch (kind) {
-        case TransferKind::kCommand: steps.push_back(Step::kCommand); break;
-        case TransferKind::kStatusRead: steps.push_back(firstStatus ? Step::kIdleCheck : Step::kReadyPoll); break;
+        case TransferKind::kCommand:
+          steps.push_back(Step::kCommand);
+          break;
+        case TransferKind::kStatusRead:
+          steps.push_back(firstStatus ? Step::kIdleCheck : Step::kReadyPoll);
+          break;
         case TransferKind::kDataRead:
-          steps.push_back(count != 6 ? Step::kPictureData : firstReply ? Step::kQueryReply : Step::kPictureReply);
+          steps.push_back(count != 6   ? Step::kPictureData
+                          : firstReply ? Step::kQueryReply
+                                       : Step::kPictureReply);
           break;
       }
     });
@@ -113,8 +121,10 @@ class FaultInjectionTest : public testing::Test {
 
 TEST_F(FaultInjectionTest, EveryFaultAtEveryStepOfATwoSidedRead) {
   const std::vector<Step> steps = CleanSteps();
-  ASSERT_EQ(steps.size(), 15u) << "status, then for the query and each side: command, two polls, reply (+ data)";
-  ASSERT_EQ(std::size(kFaults), static_cast<std::size_t>(unitsim::kUnitFaultCount)) << "a case for every fault";
+  ASSERT_EQ(steps.size(), 15u)
+      << "status, then for the query and each side: command, two polls, reply (+ data)";
+  ASSERT_EQ(std::size(kFaults), static_cast<std::size_t>(unitsim::kUnitFaultCount))
+      << "a case for every fault";
 
   int tried = 0;
   int shortDataSuccesses = 0;
@@ -152,9 +162,10 @@ TEST_F(FaultInjectionTest, EveryFaultAtEveryStepOfATwoSidedRead) {
       EXPECT_FALSE(OnlyCompletePictureFiles(trace + ", read after"));
     }
   }
-  std::printf("[ figures  ] %zu faults x %zu steps = %d faulty reads, each followed by a good one; "
-              "short data gave a picture %d times of %zu\n",
-              std::size(kFaults), steps.size(), tried, shortDataSuccesses, steps.size());
+  std::printf(
+      "[ figures  ] %zu faults x %zu steps = %d faulty reads, each followed by a good one; "
+      "short data gave a picture %d times of %zu\n",
+      std::size(kFaults), steps.size(), tried, shortDataSuccesses, steps.size());
 }
 
 }  // namespace

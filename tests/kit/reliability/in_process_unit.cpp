@@ -19,7 +19,9 @@ char scalioModule;
 char carvellModule;
 
 platform::FileHandle OpenEntry(const char* name) { return installed->Open(name); }
-bool ReadEntry(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d) { return installed->Read(f, b, c, d); }
+bool ReadEntry(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d) {
+  return installed->Read(f, b, c, d);
+}
 bool WriteEntry(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
   return installed->Write(f, b, c, d);
 }
@@ -36,20 +38,24 @@ void* FindEntry(platform::LibraryHandle library, const char* symbol) {
   if (library == &scalioModule && std::strcmp(symbol, "ScalioFileMode") == 0) {
     return reinterpret_cast<void*>(&ScalioFileMode);
   }
-  if (library == &carvellModule && std::strcmp(symbol, "Carvell") == 0) return reinterpret_cast<void*>(&Carvell);
+  if (library == &carvellModule && std::strcmp(symbol, "Carvell") == 0)
+    return reinterpret_cast<void*>(&Carvell);
   if (library == &carvellModule && std::strcmp(symbol, "CarvellEx") == 0) {
     return reinterpret_cast<void*>(&CarvellEx);
   }
   return nullptr;
 }
 
-bool FreeEntry(platform::LibraryHandle library) { return library == &scalioModule || library == &carvellModule; }
+bool FreeEntry(platform::LibraryHandle library) {
+  return library == &scalioModule || library == &carvellModule;
+}
 void PauseEntry(std::uint32_t milliseconds) { installed->Pause(milliseconds); }
 std::uint64_t NowEntry() { return installed->Now(); }
 bool DeleteEntry(const char* path) { return platform::SystemBackend().deleteFile(path); }
 
 const platform::PlatformBackend kBackend = {
-    OpenEntry, ReadEntry, WriteEntry, CloseEntry, LoadEntry, FindEntry, FreeEntry, PauseEntry, NowEntry, DeleteEntry,
+    OpenEntry, ReadEntry, WriteEntry, CloseEntry, LoadEntry,
+    FindEntry, FreeEntry, PauseEntry, NowEntry,   DeleteEntry,
 };
 
 // The endpoint of a driver name: 0 for the device, else the pipe digit;
@@ -111,12 +117,14 @@ bool InProcessUnit::Read(platform::FileHandle file, void* buffer, std::uint32_t 
   return true;
 }
 
-bool InProcessUnit::Write(platform::FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+bool InProcessUnit::Write(platform::FileHandle file, const void* data, std::uint32_t count,
+                          std::uint32_t* done) {
   *done = 0;
   auto found = sessions_.find(file);
   if (found == sessions_.end()) return false;
   Step(TransferKind::kCommand, count);
-  const unitsim::OutOutcome outcome = unit_.Out(found->second.id, static_cast<const std::uint8_t*>(data), count);
+  const unitsim::OutOutcome outcome =
+      unit_.Out(found->second.id, static_cast<const std::uint8_t*>(data), count);
   if (outcome.failed) return false;
   *done = outcome.accepted;
   return true;

@@ -20,11 +20,11 @@
 
 #include "VelmoraDll.h"
 #include "cards/card_sources.h"
+#include "faults/unit_faults.h"
+#include "file_bytes.h"
 #include "in_process_unit.h"
 #include "picture/picture_memory.h"
-#include "file_bytes.h"
 #include "scratch_folder.h"
-#include "faults/unit_faults.h"
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST(SoakTest, ThousandReadsWithRandomFaultsKeepMemorySteady) {
     ASSERT_EQ(device::pictureMemory.blocksHeld, 0) << "read " << read;
     if (!withFault) {
       ASSERT_EQ(result, 1) << "read " << read << (afterFault ? ", the first after a fault cleared" : "");
-      ASSERT_TRUE(velmora_test::IsCompletePictureFile(velmora_test::ReadFileBytes("card-1.bmp"))) << "read " << read;
+      ASSERT_TRUE(velmora_test::IsCompletePictureFile(velmora_test::ReadFileBytes("card-1.bmp")))
+          << "read " << read;
     }
     faulty += withFault;
     recovered += afterFault && !withFault;
@@ -112,10 +113,12 @@ TEST(SoakTest, ThousandReadsWithRandomFaultsKeepMemorySteady) {
   const Memory atLast = MeasureMemory();
   EXPECT_EQ(CloseUSBPort(), 1);
 
-  std::printf("[ figures  ] %d reads, %d with a fault, %d gave 0, %d good reads right after a fault; peak resident %ld KiB at read %d, %ld KiB at read %d; "
-              "resident %ld / %ld KiB; heap in use %ld / %ld bytes\n",
-              reads, faulty, failed, recovered, atFirst.peakResidentKiB, kFirstMeasurement, atLast.peakResidentKiB, reads,
-              atFirst.residentKiB, atLast.residentKiB, atFirst.heapInUse, atLast.heapInUse);
+  std::printf(
+      "[ figures  ] %d reads, %d with a fault, %d gave 0, %d good reads right after a fault; peak resident "
+      "%ld KiB at read %d, %ld KiB at read %d; "
+      "resident %ld / %ld KiB; heap in use %ld / %ld bytes\n",
+      reads, faulty, failed, recovered, atFirst.peakResidentKiB, kFirstMeasurement, atLast.peakResidentKiB,
+      reads, atFirst.residentKiB, atLast.residentKiB, atFirst.heapInUse, atLast.heapInUse);
   EXPECT_LE(atLast.peakResidentKiB - atFirst.peakResidentKiB, kResidentSlackKiB);
   EXPECT_LE(atLast.heapInUse - atFirst.heapInUse, kHeapSlackBytes);
 }

@@ -36,7 +36,8 @@ TEST(UnitsimProcessFaultsTest, FaultyReadsFailCleanlyAndTheNextReadSucceeds) {
   DeviceLibrary dll;
   dll.open = reinterpret_cast<OpenUSBPortFunction>(platform::FindLibrarySymbol(library, "OpenUSBPort"));
   dll.close = reinterpret_cast<CloseUSBPortFunction>(platform::FindLibrarySymbol(library, "CloseUSBPort"));
-  dll.read = reinterpret_cast<ReadPictureDataToBmpFunction>(platform::FindLibrarySymbol(library, "ReadPictureDataToBmp"));
+  dll.read = reinterpret_cast<ReadPictureDataToBmpFunction>(
+      platform::FindLibrarySymbol(library, "ReadPictureDataToBmp"));
   ASSERT_TRUE(dll.open && dll.close && dll.read);
   ASSERT_EQ(dll.open(), 1);
 

@@ -56,8 +56,8 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
     const int height = width * 2 / 3 + (k * 13) % 60;
     const int bitCount = k % 7 == 3 ? 24 : (k % 11 == 5 ? 1 : 8);
     const double angle = -10.0 + (k * 37 % 201) / 10.0;
-    synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(
-        width, height, bitCount, width * 0.78, height * 0.70, angle, 100 + k);
+    synthscan::SyntheticScanSpec recipe =
+        synthscan::CenteredCardSpec(width, height, bitCount, width * 0.78, height * 0.70, angle, 100 + k);
     recipe.centerX += (k % 5) - 2;
     synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
     BitmapImage image = synthscan::ImageOf(scan);
@@ -75,7 +75,8 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
     for (const std::string& name : inputs[m]) files += " " + name;
     const std::string options = std::string(" -q -m ") + methods[m] + " -o '{name}.bmp' -d ";
     system((Quoted(CARVELL_NATIVE_TOOL) + options + "native" + files + " 2> native.log").c_str());
-    system(("wine " + Quoted(windowsTool.string()) + options + "windows" + files + " 2> windows.log").c_str());
+    system(
+        ("wine " + Quoted(windowsTool.string()) + options + "windows" + files + " 2> windows.log").c_str());
   }
   fs::current_path(previous);
 
@@ -94,7 +95,8 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
   }
   printf("cross-target: %d of %d pictures differ between the native and the Windows build%s\n", differ,
          kScans, which.c_str());
-  EXPECT_GE(produced, kScans * 9 / 10) << "the native tool found too few cards; see " << folder / "native.log";
+  EXPECT_GE(produced, kScans * 9 / 10)
+      << "the native tool found too few cards; see " << folder / "native.log";
   EXPECT_LE(differ, static_cast<int>(kAllowedShare * kScans));
   if (!HasFailure()) fs::remove_all(folder);
 }

@@ -31,10 +31,12 @@ LoadedPicture Pattern(int width, int height, int bitCount, uint32_t seed) {
   std::mt19937 random(seed);
   const int rowBytes = (width * bitCount + 7) / 8;
   for (int y = 0; y < height; ++y)
-    for (int b = 0; b < rowBytes; ++b) picture.pixels[y * picture.stride + b] = static_cast<uint8_t>(random());
+    for (int b = 0; b < rowBytes; ++b)
+      picture.pixels[y * picture.stride + b] = static_cast<uint8_t>(random());
   // Padding bits of 1-bit rows are not pixels.
   if (bitCount == 1 && width % 8 != 0) {
-    for (int y = 0; y < height; ++y) picture.pixels[y * picture.stride + rowBytes - 1] &= static_cast<uint8_t>(0xFF00 >> (width % 8));
+    for (int y = 0; y < height; ++y)
+      picture.pixels[y * picture.stride + rowBytes - 1] &= static_cast<uint8_t>(0xFF00 >> (width % 8));
   }
   return picture;
 }
@@ -65,8 +67,9 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 class PictureFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("carvell-files-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        std::filesystem::temp_directory_path() /
+        (std::string("carvell-files-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
@@ -188,16 +191,37 @@ TEST(BmpDecodeTest, MalformedFilesGiveMessages) {
   BmpBuilder b = GreyBmp();
   add("cut in the header", b, 30);
   add("cut in the pixels", b, 54 + 1024 + 5);
-  b = GreyBmp(); b.bitCount = 4; add("4 bit", b);
-  b = GreyBmp(); b.bitCount = 32; add("32 bit", b);
-  b = GreyBmp(); b.compression = 1; add("RLE", b);
-  b = GreyBmp(); b.width = 0; add("width 0", b);
-  b = GreyBmp(); b.heightField = 0; add("height 0", b);
-  b = GreyBmp(); b.width = 100000; add("too wide", b);
-  b = GreyBmp(); b.heightField = INT32_MIN; add("height INT32_MIN", b);
-  b = GreyBmp(); b.width = 30000; b.heightField = 30000; add("huge picture, few bytes", b);
-  b = GreyBmp(); b.pixelOffset = 0xFFFFFFF0u; add("offset beyond the file", b);
-  b = GreyBmp(); b.pixelOffset = 20; add("offset inside the headers", b);
+  b = GreyBmp();
+  b.bitCount = 4;
+  add("4 bit", b);
+  b = GreyBmp();
+  b.bitCount = 32;
+  add("32 bit", b);
+  b = GreyBmp();
+  b.compression = 1;
+  add("RLE", b);
+  b = GreyBmp();
+  b.width = 0;
+  add("width 0", b);
+  b = GreyBmp();
+  b.heightField = 0;
+  add("height 0", b);
+  b = GreyBmp();
+  b.width = 100000;
+  add("too wide", b);
+  b = GreyBmp();
+  b.heightField = INT32_MIN;
+  add("height INT32_MIN", b);
+  b = GreyBmp();
+  b.width = 30000;
+  b.heightField = 30000;
+  add("huge picture, few bytes", b);
+  b = GreyBmp();
+  b.pixelOffset = 0xFFFFFFF0u;
+  add("offset beyond the file", b);
+  b = GreyBmp();
+  b.pixelOffset = 20;
+  add("offset inside the headers", b);
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = c.bmp.Bytes();
     if (c.cut != 0) bytes.resize(c.cut);
@@ -219,7 +243,8 @@ void ExpectRobustAgainstDamage(const std::vector<uint8_t>& valid, Decode decode,
     const int changes = 1 + random() % 6;
     for (int k = 0; k < changes; ++k) {
       // Mostly in the headers, where the sizes and offsets are.
-      const size_t at = random() % 3 ? random() % std::min<size_t>(bytes.size(), 80) : random() % bytes.size();
+      const size_t at =
+          random() % 3 ? random() % std::min<size_t>(bytes.size(), 80) : random() % bytes.size();
       bytes[at] = static_cast<uint8_t>(random());
     }
     if (random() % 4 == 0) bytes.resize(random() % bytes.size());

@@ -46,7 +46,8 @@ TEST(ToolOptionsTest, CommandLines) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     carvell_tool::ToolOptions options;
     std::string error;
-    const bool ok = carvell_tool::ParseToolOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    const bool ok =
+        carvell_tool::ParseToolOptions(static_cast<int>(argv.size()), argv.data(), options, error);
     std::string line;
     for (const char* a : c.args) line += std::string(a) + " ";
     ASSERT_EQ(ok, c.ok) << line << error;
@@ -114,7 +115,8 @@ class ToolRunTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     FILE* outFile = tmpfile();
     FILE* errFile = tmpfile();
-    const int status = carvell_tool::RunCarvellTool(static_cast<int>(argv.size()), argv.data(), outFile, errFile, false);
+    const int status =
+        carvell_tool::RunCarvellTool(static_cast<int>(argv.size()), argv.data(), outFile, errFile, false);
     if (out) *out = Slurp(outFile);
     if (err) *err = Slurp(errFile);
     fclose(outFile);
@@ -141,9 +143,9 @@ TEST_F(ToolRunTest, BatchGoesOnPastBadFiles) {
   WriteScan("blank.bmp", 8, 0.0, true);
   std::ofstream("text.bmp") << "not a picture";
   std::string err;
-  const int status = Run({"-o", "{name}-card.bmp", "good8.bmp", "missing.bmp", "text.bmp", "blank.bmp",
-                          "good24.bmp"},
-                         nullptr, &err);
+  const int status =
+      Run({"-o", "{name}-card.bmp", "good8.bmp", "missing.bmp", "text.bmp", "blank.bmp", "good24.bmp"},
+          nullptr, &err);
   EXPECT_EQ(status, 1);
   EXPECT_TRUE(std::filesystem::exists("good8-card.bmp"));
   EXPECT_TRUE(std::filesystem::exists("good24-card.bmp"));
@@ -181,7 +183,8 @@ TEST_F(ToolRunTest, ReportPrintsOneJsonLineAFile) {
   ASSERT_NE(newline, std::string::npos);
   const std::string first = out.substr(0, newline), second = out.substr(newline + 1);
   EXPECT_EQ(first.find("{\"file\":\"turned.bmp\",\"card\":true,\"corners\":{\"left\":["), 0u) << first;
-  for (const char* key : {"\"top\":[", "\"right\":[", "\"bottom\":[", "\"skewDegrees\":-", "\"width\":3", "\"height\":"})
+  for (const char* key :
+       {"\"top\":[", "\"right\":[", "\"bottom\":[", "\"skewDegrees\":-", "\"width\":3", "\"height\":"})
     EXPECT_NE(first.find(key), std::string::npos) << key << " in " << first;
   const size_t skew = first.find("\"skewDegrees\":");
   EXPECT_NEAR(atof(first.c_str() + skew + 14), -4.0, 0.3);

@@ -40,8 +40,8 @@ struct ReadReply {
   bool callSucceeds = true;  // the read call's own result
 
   static ReadReply Bytes(std::vector<std::uint8_t> bytes) { return {std::move(bytes), true}; }
-  static ReadReply Empty() { return {{}, true}; }          // succeeds with 0 bytes
-  static ReadReply Failure() { return {{}, false}; }       // fails, 0 bytes
+  static ReadReply Empty() { return {{}, true}; }     // succeeds with 0 bytes
+  static ReadReply Failure() { return {{}, false}; }  // fails, 0 bytes
   static ReadReply FailureAfter(std::vector<std::uint8_t> bytes) { return {std::move(bytes), false}; }
 };
 
@@ -120,8 +120,8 @@ class ScriptedUnit {
   int CloseAttempts() const;                    // every close call, any handle
   bool IsOpen(const std::string& name) const;
   int OpenHandleCount() const;
-  int LoadsOf(const std::string& name) const;   // successful loads
-  int FreesOf(const std::string& name) const;   // successful frees
+  int LoadsOf(const std::string& name) const;  // successful loads
+  int FreesOf(const std::string& name) const;  // successful frees
   bool IsFakeLibraryLoaded(const std::string& name) const;
   std::uint64_t TotalPausedMilliseconds() const { return clock_.TotalPausedMilliseconds(); }
   VirtualClock& Clock() { return clock_; }
@@ -151,8 +151,8 @@ class ScriptedUnit {
 
   mutable Lock lock_;
   VirtualClock clock_;
-  std::map<std::string, bool> opens_;                     // name -> opens
-  std::map<FileHandle, std::string> handles_;             // open handles
+  std::map<std::string, bool> opens_;          // name -> opens
+  std::map<FileHandle, std::string> handles_;  // open handles
   FileHandle nextHandle_ = 0x1000;
   bool unplugged_ = false;
   std::map<std::string, std::vector<ReadReply>> readQueues_;
