@@ -2,6 +2,12 @@
 # i686 (no x87 extended precision) and no contraction into fused
 # multiply-add, so both builds compute the same pictures.
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra)
+# CI builds every configuration with warnings as errors (scripts/test.sh
+# sets it); a user's build with another compiler only warns.
+option(VELMORA_WERROR "Treat compiler warnings as errors" OFF)
+if(VELMORA_WERROR)
+  add_compile_options(-Werror)
+endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()

@@ -7,10 +7,16 @@ cd "$(dirname "$0")/.."
 target=${1:-all}
 jobs=$(nproc)
 
+# VELMORA_WERROR=ON (scripts/test.sh sets it) makes warnings errors.
+werror=()
+[ -n "${VELMORA_WERROR:-}" ] && werror=(-DVELMORA_WERROR="$VELMORA_WERROR")
+
 configure() {  # configure DIR [cmake args...]
   local dir=$1; shift
   if [ ! -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${werror[@]}" "$@"
+  elif [ ${#werror[@]} -gt 0 ]; then
+    cmake -B "$dir" "${werror[@]}" >/dev/null
   fi
 }
 

@@ -30,11 +30,17 @@ export LSAN_OPTIONS="exitcode=23"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:exitcode=23"
 export TSAN_OPTIONS="halt_on_error=1:exitcode=23:second_deadlock_stack=1"
 
+# VELMORA_WERROR=ON (scripts/test.sh sets it) makes warnings errors.
+werror=()
+[ -n "${VELMORA_WERROR:-}" ] && werror=(-DVELMORA_WERROR="$VELMORA_WERROR")
+
 configure() {  # configure DIR SANITIZERS
   local dir=$1 sanitizers=$2
   if [ ! -f "$dir/CMakeCache.txt" ]; then
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DVELMORA_SANITIZE="$sanitizers" -DVELMORA_BUILD_BENCH=OFF >/dev/null
+      -DVELMORA_SANITIZE="$sanitizers" -DVELMORA_BUILD_BENCH=OFF "${werror[@]}" >/dev/null
+  elif [ ${#werror[@]} -gt 0 ]; then
+    cmake -B "$dir" "${werror[@]}" >/dev/null
   fi
 }
 

@@ -11,7 +11,7 @@ packages=(
   xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-wqy-microhei fp-utils
   qt6-base-dev
   libopencv-dev
-  clang libclang-rt-14-dev llvm-14
+  clang libclang-rt-14-dev llvm-14 clang-format
 )
 
 sudo_if_needed() {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Sets up a machine, builds both targets and runs every test: the native
-# tests, the Windows tests under Wine, the native tests again under the
-# sanitizers, and a bounded run of every fuzz target. Exits non-zero on
-# any failure.
+# Sets up a machine, checks the sources' format, builds both targets with
+# warnings as errors and runs every test: the native tests, the Windows
+# tests under Wine, the native tests again under the sanitizers, and a
+# bounded run of every fuzz target. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+export VELMORA_WERROR=ON
+format=0
+bash scripts/check-format.sh || format=1
 bash scripts/build.sh all
 
 jobs=$(nproc)
@@ -23,4 +26,5 @@ wineserver -k >/dev/null 2>&1 || true
 
 bash scripts/sanitize.sh all || status=1
 bash fuzz/run.sh --time "${VELMORA_FUZZ_SECONDS:-60}" || status=1
+[ $format -eq 0 ] || status=1
 exit $status
