@@ -118,7 +118,7 @@ int VELMORA_CALL KeepCropEx(unsigned char*, int*, int*, int, int) { return 1; }
 
 void ReadCards(benchmark::State& state, bool realImageLibraries) {
   instantUnit = InstantUnit{};
-  instantUnit.sides = unitsim::MakeSyntheticCard(unitsim::SyntheticCardSpec{}).sides;
+  instantUnit.sides = unitsim::MakeSyntheticCard(unitsim::SyntheticCardRecipe{}).sides;
   instantUnit.scalioFileMode = reinterpret_cast<void*>(realImageLibraries ? &ScalioFileMode : &KeepScale);
   instantUnit.carvell = reinterpret_cast<void*>(realImageLibraries ? &Carvell : &KeepCrop);
   instantUnit.carvellEx = reinterpret_cast<void*>(realImageLibraries ? &CarvellEx : &KeepCropEx);

@@ -108,7 +108,7 @@ struct HostileUnit {
   std::vector<uint8_t> PictureData(uint8_t shape, uint32_t count) {
     std::vector<uint8_t> bytes(count, 0);
     if ((shape & 0x10) == 0 && width > 0 && height > 0 && uint64_t(width) * height <= count) {
-      synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(
+      synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(
           width, height, 8, width * 0.8, height * 0.75, static_cast<int8_t>(in.TakeU8()) / 16.0, in.TakeU8());
       synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
       for (int y = 0; y < scan.height; ++y) {

@@ -134,16 +134,16 @@ bool DecodePng(const std::string& path, GreyPicture* picture, std::string* error
 
 }  // namespace
 
-HeldCard MakeSyntheticCard(const SyntheticCardSpec& recipe) {
+HeldCard MakeSyntheticCard(const SyntheticCardRecipe& recipe) {
   HeldCard card;
   card.sideCode = recipe.sides == 1 ? 1 : 2;
   const double cardWidth = recipe.width * kCardWidthFraction;
   const double cardHeight = cardWidth / kIdOneAspect;
   for (int side = 0; side < (recipe.sides == 1 ? 1 : 2); ++side) {
     const double angle = side == 0 ? recipe.angleDegrees : -recipe.angleDegrees;
-    const synthscan::SyntheticScanSpec scanSpec = synthscan::CenteredCardSpec(
+    const synthscan::SyntheticScanRecipe scanRecipe = synthscan::CenteredCardRecipe(
         recipe.width, recipe.height, 8, cardWidth, cardHeight, angle, recipe.seed + side);
-    GreyPicture picture = FromScan(synthscan::MakeSyntheticScan(scanSpec));
+    GreyPicture picture = FromScan(synthscan::MakeSyntheticScan(scanRecipe));
     // The unit takes the card in head first: its scan shows the card
     // upside down, which the card image library's half turn undoes.
     std::reverse(picture.pixels.begin(), picture.pixels.end());

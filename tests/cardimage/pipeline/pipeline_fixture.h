@@ -24,7 +24,7 @@ struct CallerPicture {
   synthscan::ScanTruth truth{};
 };
 
-inline CallerPicture FromSpec(const synthscan::SyntheticScanSpec& recipe) {
+inline CallerPicture FromRecipe(const synthscan::SyntheticScanRecipe& recipe) {
   synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
   CallerPicture picture;
   picture.pixels = scan.pixels;
@@ -37,7 +37,7 @@ inline CallerPicture FromSpec(const synthscan::SyntheticScanSpec& recipe) {
 
 // A 640 x 480 scan with a 500 x 320 card turned by angleDegrees.
 inline CallerPicture SmallScan(int bitCount, double angleDegrees, uint32_t seed = 3) {
-  return FromSpec(synthscan::CenteredCardSpec(640, 480, bitCount, 500, 320, angleDegrees, seed));
+  return FromRecipe(synthscan::CenteredCardRecipe(640, 480, bitCount, 500, 320, angleDegrees, seed));
 }
 
 class InEmptyFolderTest : public ::testing::Test {

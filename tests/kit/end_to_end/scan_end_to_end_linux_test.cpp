@@ -181,7 +181,7 @@ TEST_F(ScanEndToEndTest, TwoSidesOfTheDefaultCard) {
   ASSERT_EQ(Read("card.bmp", &pictureMode), 1);
   EXPECT_EQ(pictureMode, 2);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>({"card-0.bmp", "card-1.bmp"}));
-  const unitsim::HeldCard card = unitsim::MakeSyntheticCard(unitsim::SyntheticCardSpec{});
+  const unitsim::HeldCard card = unitsim::MakeSyntheticCard(unitsim::SyntheticCardRecipe{});
   ExpectStoredSide("card-0.bmp", card.sides[0], kCardWidth, kCardHeight);
   ExpectStoredSide("card-1.bmp", card.sides[1], kCardWidth, kCardHeight);
   EXPECT_EQ(clock_.Clock().TotalPausedMilliseconds(), 1600u);
@@ -193,7 +193,7 @@ TEST_F(ScanEndToEndTest, OneSide) {
   ASSERT_EQ(Read("front", &pictureMode), 1);
   EXPECT_EQ(pictureMode, 1);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>({"front.bmp"}));
-  unitsim::SyntheticCardSpec recipe;
+  unitsim::SyntheticCardRecipe recipe;
   recipe.sides = 1;
   recipe.seed = 7;
   recipe.angleDegrees = -4;
@@ -221,7 +221,7 @@ TEST_F(ScanEndToEndTest, ASideFromAPictureFile) {
   // A smaller scan with a smaller card, as a PNG file: it comes out turned
   // a quarter (its size lies outside Carvell's landscape band).
   synthscan::SyntheticScan scan =
-      synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(1300, 900, 8, 1100, 700, 3.0, 5));
+      synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(1300, 900, 8, 1100, 700, 3.0, 5));
   ScratchFolder pictures;
   const std::string png = pictures.File("side.png");
   const std::string convert = "convert -depth 8 -size 1300x900 gray:- '" + png + "'";

@@ -65,7 +65,7 @@ struct CardPicture {
 
 CardPicture MakeCardPicture(int bitCount) {
   synthscan::SyntheticScan scan =
-      synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(420, 300, bitCount, 340, 215, 3.0, 5));
+      synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(420, 300, bitCount, 340, 215, 3.0, 5));
   CardPicture picture;
   picture.width = scan.width;
   picture.height = scan.height;
@@ -189,7 +189,7 @@ class DeviceAllocationTest : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.Ready());
-    unitsim::SyntheticCardSpec card;
+    unitsim::SyntheticCardRecipe card;
     card.sides = GetParam();
     card.width = 600;
     card.height = 400;

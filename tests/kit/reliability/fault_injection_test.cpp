@@ -60,7 +60,7 @@ class FaultInjectionTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.Ready());
-    unitsim::SyntheticCardSpec card;
+    unitsim::SyntheticCardRecipe card;
     card.sides = 2;
     card.width = 600;
     card.height = 400;

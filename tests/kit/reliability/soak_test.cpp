@@ -64,7 +64,7 @@ TEST(SoakTest, ThousandReadsWithRandomFaultsKeepMemorySteady) {
   velmora_test::WorkInScratchFolder folder;
   ASSERT_TRUE(folder.Ready());
   reliability::InProcessUnit unit;
-  unitsim::SyntheticCardSpec card;
+  unitsim::SyntheticCardRecipe card;
   card.sides = 2;
   card.width = 600;
   card.height = 400;

@@ -56,8 +56,8 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
     const int height = width * 2 / 3 + (k * 13) % 60;
     const int bitCount = k % 7 == 3 ? 24 : (k % 11 == 5 ? 1 : 8);
     const double angle = -10.0 + (k * 37 % 201) / 10.0;
-    synthscan::SyntheticScanSpec recipe =
-        synthscan::CenteredCardSpec(width, height, bitCount, width * 0.78, height * 0.70, angle, 100 + k);
+    synthscan::SyntheticScanRecipe recipe =
+        synthscan::CenteredCardRecipe(width, height, bitCount, width * 0.78, height * 0.70, angle, 100 + k);
     recipe.centerX += (k % 5) - 2;
     synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
     BitmapImage image = synthscan::ImageOf(scan);

@@ -103,7 +103,7 @@ class ToolRunTest : public ::testing::Test {
 
   static void WriteScan(const std::string& name, int bitCount, double angle, bool blank = false) {
     synthscan::SyntheticScan scan =
-        synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(640, 480, bitCount, 500, 320, angle, 21));
+        synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(640, 480, bitCount, 500, 320, angle, 21));
     if (blank) std::fill(scan.pixels.begin(), scan.pixels.end(), 0);
     BitmapImage image = synthscan::ImageOf(scan);
     ASSERT_EQ(cardimage::WriteBitmapFile(image, name.c_str()), 1);
