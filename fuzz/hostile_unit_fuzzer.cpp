@@ -38,9 +38,9 @@
 #include "Scalio.h"
 #include "VelmoraDll.h"
 #include "common/fuzz_input.h"
-#include "picture/picture_memory.h"
 #include "pipeline/snapshot_file.h"
 #include "platform/testing/scripted_unit.h"
+#include "state/device_state.h"
 #include "synthetic_scan.h"
 
 namespace {
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   succeeded += result == 1;
   twoSided += result == 1 && pictureMode != 1;
   if (result != 0 && result != 1) abort();
-  if (device::pictureMemory.blocksHeld != 0) abort();
+  if (device::deviceState.pictureBlocksHeld != 0) abort();
   for (const char* name : kFileNames) {
     if (FileExists(name) && !IsCompletePictureFile(name)) abort();
   }

@@ -17,10 +17,10 @@
 #include "VelmoraDll.h"
 #include "cards/card_sources.h"
 #include "file_bytes.h"
-#include "picture/picture_memory.h"
 #include "platform/platform.h"
 #include "platform/testing/virtual_clock.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 #include "synthetic_scan.h"
 #include "unit_process_linux.h"
 
@@ -133,7 +133,7 @@ class ScanEndToEndTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(CloseUSBPort(), 1);
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
   }
 
   void StartUnit(const std::vector<std::string>& arguments) {
@@ -275,7 +275,7 @@ TEST_F(ScanEndToEndTest, EveryFaultGivesZeroAndLeavesNoFile) {
     int pictureMode = 0;
     EXPECT_EQ(Read("f.bmp", &pictureMode), 0);
     EXPECT_TRUE(folder_.FileNames().empty());
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
     ASSERT_EQ(unit_.Command(std::string("fault ") + fault + " off").rfind("ok", 0), 0u);
     if (std::string(fault) == "unplug-mid-picture") {
       EXPECT_EQ(unit_.Command("replug").rfind("ok", 0), 0u);

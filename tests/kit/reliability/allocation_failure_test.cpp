@@ -23,9 +23,9 @@
 #include "failing_allocator.h"
 #include "file_bytes.h"
 #include "in_process_unit.h"
-#include "picture/picture_memory.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 #include "synthetic_scan.h"
 
 namespace {
@@ -204,7 +204,7 @@ class DeviceAllocationTest : public testing::TestWithParam<int> {
     ArmAllocations(failAt);
     run.result = ReadPictureDataToBmp("card.bmp", &run.pictureMode, 80);
     run.window = DisarmAllocations();
-    run.pictureBlocksHeld = device::pictureMemory.blocksHeld;
+    run.pictureBlocksHeld = device::deviceState.pictureBlocksHeld;
     for (const std::string& name : folder_.FileNames()) run.files[name] = velmora_test::ReadFileBytes(name);
     return run;
   }
