@@ -7,11 +7,15 @@
 
 #include "demo_state.h"
 #include "demo_window.h"
+#include "platform/library_search.h"
 #include "platform_library_loader.h"
 #include "single_instance.h"
 #include "worker_runtime.h"
 
 int main(int argc, char** argv) {
+  // As on Windows: libraries loaded by plain name never come from the
+  // current folder, where pictures are written.
+  platform::KeepCurrentDirectoryOutOfLibrarySearch();
   QApplication application(argc, argv);
 
   // The program's file name names the lock, as the executable's name

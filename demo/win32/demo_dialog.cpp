@@ -74,8 +74,8 @@ void Win32DialogView::WakeDialogThread() {
 
 namespace {
 
-// The device library is loaded by plain file name; the program removed the
-// current directory from the search at start-up (main.cpp).
+// The device library is loaded by plain file name; the program took the
+// current directory out of the search at start-up (main.cpp).
 void* LoadDeviceLibrary(const char* fileName) { return LoadLibraryW(Widen(fileName).c_str()); }
 
 void* FindDeviceSymbol(void* library, const char* name) {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "device_library.h"
-#include "library_search.h"
 #include "picture/picture_file_names.h"
+#include "platform/library_search.h"
 #include "platform/platform.h"
 #include "scan_options.h"
 
@@ -78,7 +78,7 @@ bool ReadCard(const DeviceLibrary& library, const ScanOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepCurrentDirectoryOutOfLibrarySearch();
+  platform::KeepCurrentDirectoryOutOfLibrarySearch();
   ScanOptions options;
   std::string error;
   if (!ParseScanOptions(argc, argv, &options, &error)) {
