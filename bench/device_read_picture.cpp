@@ -105,11 +105,10 @@ void* FindSymbol(platform::LibraryHandle, const char* symbol) {
 }
 bool Free(platform::LibraryHandle) { return true; }
 void Pause(std::uint32_t milliseconds) { instantUnit.pausedMilliseconds += milliseconds; }
-std::uint64_t Now() { return instantUnit.pausedMilliseconds; }
 bool Delete(const char* path) { return std::remove(path) == 0; }
 
 const platform::PlatformBackend kInstantBackend = {Open,       Read, Write, Close, Load,
-                                                   FindSymbol, Free, Pause, Now,   Delete};
+                                                   FindSymbol, Free, Pause, Delete};
 
 // Scalio and Carvell that do nothing: the picture stays as the unit sent it.
 int VELMORA_CALL KeepScale(BitmapImage*, BitmapImage*, int) { return 1; }

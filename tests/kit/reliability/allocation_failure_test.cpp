@@ -160,10 +160,6 @@ class HarnessBackend {
     Scope s;
     inner_->pause(m);
   }
-  static std::uint64_t Now() {
-    Scope s;
-    return inner_->nowMilliseconds();
-  }
   static bool Delete(const char* p) {
     Scope s;
     return inner_->deleteFile(p);
@@ -175,7 +171,7 @@ class HarnessBackend {
 
 const platform::PlatformBackend* HarnessBackend::inner_ = nullptr;
 const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close, Load,
-                                                          Find, Free, Pause, Now,   Delete};
+                                                          Find, Free, Pause, Delete};
 
 struct DeviceRun {
   int result = 0;
