@@ -22,9 +22,6 @@
 namespace carvell_tool {
 namespace {
 
-// Degrees from the library's radians, with its own rounded pi.
-const double kDegreesPerRadian = 180.0 / 3.1415926;
-
 bool IsSeparator(char c) {
 #ifdef _WIN32
   return c == '/' || c == '\\' || c == ':';
@@ -113,7 +110,8 @@ std::string ReportLine(const std::string& file, int outcome, int width, int heig
     return line + ",\"card\":false,\"error\":" + JsonString(FailureText(outcome)) + "}";
   }
   const cardimage::CardCorners& c = cardimage::analysisState.corners;
-  double skew = cardimage::analysisState.geometry.skewAngle * kDegreesPerRadian;
+  // Degrees as the library converts them, with its own rounded pi.
+  double skew = cardimage::analysisState.geometry.skewAngle * cardimage::kDegreesPerRadian;
   if (skew > 180.0) skew -= 360.0;
   char text[512];
   snprintf(text, sizeof text,
