@@ -17,6 +17,7 @@
 
 #include "BitmapImage.h"
 #include "image/write_bitmap_file.h"
+#include "scratch_folder.h"
 #include "synthetic_scan.h"
 
 namespace carvell_tool_test {
@@ -44,7 +45,7 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
   }
   if (!WineFound()) GTEST_SKIP() << "wine is not installed";
 
-  const fs::path folder = fs::temp_directory_path() / "carvell-cross-target";
+  const fs::path folder = fs::temp_directory_path() / ("carvell-cross-target-" + velmora_test::ProcessTag());
   fs::remove_all(folder);
   fs::create_directories(folder / "native");
   fs::create_directories(folder / "windows");
