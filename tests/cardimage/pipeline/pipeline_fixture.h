@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "synthetic_scan.h"
 
 namespace pipeline_test {
@@ -46,8 +47,9 @@ class InEmptyFolderTest : public ::testing::Test {
     namespace fs = std::filesystem;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     previous_ = fs::current_path();
-    folder_ =
-        fs::temp_directory_path() / (std::string("carvell-") + info->test_suite_name() + "-" + info->name());
+    // The process's tag keeps two runs at once out of each other's folder.
+    folder_ = fs::temp_directory_path() /
+              ("carvell-" + velmora_test::ProcessTag() + "-" + info->test_suite_name() + "-" + info->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::current_path(folder_);
