@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     for (double angle : bench::kAngles) {
       for (int bitCount : {8, 24, 1}) {
         scans.push_back(synthscan::MakeSyntheticScan(
-            synthscan::CenteredCardSpec(c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)));
+            synthscan::CenteredCardRecipe(c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)));
         const std::string picture = bench::PictureName(c, bitCount, angle);
         for (const bench::Method& m : bench::kMethods) {
           if (bitCount == 1 && m.mode != 2) continue;  // one method for 1 bit

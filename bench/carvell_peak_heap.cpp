@@ -91,7 +91,7 @@ using bench::ScanCase;
 
 void MeasurePeak(benchmark::State& state, ScanCase c, int bitCount, double angle, int mode) {
   const synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(
-      synthscan::CenteredCardSpec(c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7));
+      synthscan::CenteredCardRecipe(c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7));
   std::vector<uint8_t> buffer(scan.pixels.size());
   int64_t worst = 0;
   for (auto _ : state) {

@@ -59,7 +59,7 @@ const synthscan::SyntheticScan& Scan(const ScanCase& c, int bitCount, double ang
   auto found = scans.find(key);
   if (found == scans.end()) {
     found = scans
-                .emplace(key, synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(
+                .emplace(key, synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(
                                   c.width, c.height, bitCount, c.cardWidth, c.cardHeight, angle, 7)))
                 .first;
   }

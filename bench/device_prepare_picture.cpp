@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kReceiveReserveBytes = 3145728;
 
 void BM_PreparePictureOfTheUnitsCardSide(benchmark::State& state) {
-  const unitsim::HeldCard card = unitsim::MakeSyntheticCard(unitsim::SyntheticCardSpec{});
+  const unitsim::HeldCard card = unitsim::MakeSyntheticCard(unitsim::SyntheticCardRecipe{});
   const unitsim::GreyPicture& side = card.sides[0];
   std::vector<unsigned char> receive(std::size_t((side.width + 3) & ~3) * side.height + kReceiveReserveBytes);
   const device::ImageLibraryCalls calls{ScalioFileMode, Carvell};

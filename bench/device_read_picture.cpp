@@ -105,11 +105,10 @@ void* FindSymbol(platform::LibraryHandle, const char* symbol) {
 }
 bool Free(platform::LibraryHandle) { return true; }
 void Pause(std::uint32_t milliseconds) { instantUnit.pausedMilliseconds += milliseconds; }
-std::uint64_t Now() { return instantUnit.pausedMilliseconds; }
 bool Delete(const char* path) { return std::remove(path) == 0; }
 
 const platform::PlatformBackend kInstantBackend = {Open,       Read, Write, Close, Load,
-                                                   FindSymbol, Free, Pause, Now,   Delete};
+                                                   FindSymbol, Free, Pause, Delete};
 
 // Scalio and Carvell that do nothing: the picture stays as the unit sent it.
 int VELMORA_CALL KeepScale(BitmapImage*, BitmapImage*, int) { return 1; }
@@ -118,7 +117,7 @@ int VELMORA_CALL KeepCropEx(unsigned char*, int*, int*, int, int) { return 1; }
 
 void ReadCards(benchmark::State& state, bool realImageLibraries) {
   instantUnit = InstantUnit{};
-  instantUnit.sides = unitsim::MakeSyntheticCard(unitsim::SyntheticCardSpec{}).sides;
+  instantUnit.sides = unitsim::MakeSyntheticCard(unitsim::SyntheticCardRecipe{}).sides;
   instantUnit.scalioFileMode = reinterpret_cast<void*>(realImageLibraries ? &ScalioFileMode : &KeepScale);
   instantUnit.carvell = reinterpret_cast<void*>(realImageLibraries ? &Carvell : &KeepCrop);
   instantUnit.carvellEx = reinterpret_cast<void*>(realImageLibraries ? &CarvellEx : &KeepCropEx);

@@ -108,7 +108,7 @@ void TakeScribbles(fuzzing::FuzzInput& in, Picture* picture) {
 // unit's levels and print.
 void TakeCardShaped(fuzzing::FuzzInput& in, Picture* picture) {
   static const int kDepths[] = {8, 24, 1};
-  synthscan::SyntheticScanSpec recipe;
+  synthscan::SyntheticScanRecipe recipe;
   recipe.bitCount = kDepths[in.TakeU8() % 3];
   recipe.width = 48 + static_cast<int>((in.TakeU16() + 252) % 453);   // 48 to 500
   recipe.height = 48 + static_cast<int>((in.TakeU16() + 152) % 353);  // 48 to 400

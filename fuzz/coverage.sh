@@ -23,7 +23,7 @@ sources_of() {
   case $1 in
     scalio_records) echo scalio ;;
     carvell_pictures) echo cardimage ;;
-    picture_readers) echo tools/carvell/bmp_files.cpp tools/carvell/png_files.cpp tools/carvell/loaded_picture.cpp ;;
+    picture_readers) echo picturefiles ;;
     hostile_unit) echo device ;;
     *) echo . ;;
   esac

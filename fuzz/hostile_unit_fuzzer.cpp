@@ -38,9 +38,9 @@
 #include "Scalio.h"
 #include "VelmoraDll.h"
 #include "common/fuzz_input.h"
-#include "picture/picture_memory.h"
 #include "pipeline/snapshot_file.h"
 #include "platform/testing/scripted_unit.h"
+#include "state/device_state.h"
 #include "synthetic_scan.h"
 
 namespace {
@@ -108,7 +108,7 @@ struct HostileUnit {
   std::vector<uint8_t> PictureData(uint8_t shape, uint32_t count) {
     std::vector<uint8_t> bytes(count, 0);
     if ((shape & 0x10) == 0 && width > 0 && height > 0 && uint64_t(width) * height <= count) {
-      synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(
+      synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(
           width, height, 8, width * 0.8, height * 0.75, static_cast<int8_t>(in.TakeU8()) / 16.0, in.TakeU8());
       synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
       for (int y = 0; y < scan.height; ++y) {
@@ -219,7 +219,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   succeeded += result == 1;
   twoSided += result == 1 && pictureMode != 1;
   if (result != 0 && result != 1) abort();
-  if (device::pictureMemory.blocksHeld != 0) abort();
+  if (device::deviceState.pictureBlocksHeld != 0) abort();
   for (const char* name : kFileNames) {
     if (FileExists(name) && !IsCompletePictureFile(name)) abort();
   }

@@ -34,7 +34,6 @@ void* FindLibrarySymbol(LibraryHandle library, const char* symbol) {
 }
 bool FreeLibraryHandle(LibraryHandle library) { return Current().freeLibrary(library); }
 void Pause(std::uint32_t milliseconds) { Current().pause(milliseconds); }
-std::uint64_t NowMilliseconds() { return Current().nowMilliseconds(); }
 bool DeleteFileByName(const char* path) { return Current().deleteFile(path); }
 
 }  // namespace platform

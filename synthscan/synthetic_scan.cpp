@@ -138,9 +138,9 @@ int ScanStride(int width, int bitCount) {
   }
 }
 
-SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth, double cardHeight,
-                                   double angleDegrees, uint32_t seed) {
-  SyntheticScanSpec recipe;
+SyntheticScanRecipe CenteredCardRecipe(int width, int height, int bitCount, double cardWidth,
+                                       double cardHeight, double angleDegrees, uint32_t seed) {
+  SyntheticScanRecipe recipe;
   recipe.width = width;
   recipe.height = height;
   recipe.bitCount = bitCount;
@@ -153,7 +153,7 @@ SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double c
   return recipe;
 }
 
-SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& recipe) {
+SyntheticScan MakeSyntheticScan(const SyntheticScanRecipe& recipe) {
   SyntheticScan scan;
   double sine = 0.0;
   double cosine = 1.0;

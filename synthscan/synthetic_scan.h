@@ -4,7 +4,7 @@
 // angle about a known centre. Tests, benchmarks and the simulated unit use
 // them, and compare what the analysis finds with the truth returned here.
 //
-// The generator is deterministic: one SyntheticScanSpec gives the same
+// The generator is deterministic: one SyntheticScanRecipe gives the same
 // bytes on every target. It uses its own random generator and its own sine
 // and cosine (basic double operations only, each rounded to double), never
 // the platform's.
@@ -27,7 +27,7 @@
 
 namespace synthscan {
 
-struct SyntheticScanSpec {
+struct SyntheticScanRecipe {
   int width = 1300;           // pixels
   int height = 900;           // rows
   int bitCount = 8;           // 8 (grey), 24 (blue, green, red) or 1 (set = bright)
@@ -84,15 +84,15 @@ struct SyntheticScan {
 // an unsupported bitCount.
 int ScanStride(int width, int bitCount);
 
-// Draws the scan that the SyntheticScanSpec describes. An unsupported
+// Draws the scan that the SyntheticScanRecipe describes. An unsupported
 // bitCount, or a size of 0 or less, gives a scan with no pixels (width and
 // height 0).
-SyntheticScan MakeSyntheticScan(const SyntheticScanSpec& recipe);
+SyntheticScan MakeSyntheticScan(const SyntheticScanRecipe& recipe);
 
-// A SyntheticScanSpec for a card of the given size centred in a picture
+// A SyntheticScanRecipe for a card of the given size centred in a picture
 // of the given size, turned by angleDegrees.
-SyntheticScanSpec CenteredCardSpec(int width, int height, int bitCount, double cardWidth, double cardHeight,
-                                   double angleDegrees, uint32_t seed = 1);
+SyntheticScanRecipe CenteredCardRecipe(int width, int height, int bitCount, double cardWidth,
+                                       double cardHeight, double angleDegrees, uint32_t seed = 1);
 
 // A BitmapImage over the scan's pixels, with its row table (kept in
 // scan.rowTable, so valid while scan lives and is not changed).

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "VelmoraDll.h"
-#include "device_binding.h"
+#include "device_library_binding.h"
 #include "platform/lock.h"
 
 namespace demo {
@@ -38,7 +38,7 @@ struct WorkerEvent {
 struct DemoState {
   // The device library and its bound entry points.
   void* deviceLibrary = nullptr;
-  DeviceFunctions device{};
+  devicebinding::DeviceFunctions device{};
 
   // Last status the monitor read, as shown in the status pane.
   DeviceStatus currentStatus{};

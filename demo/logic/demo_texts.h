@@ -9,7 +9,6 @@ namespace text {
 constexpr char kProgramName[] = "VelmoraDemo";  // mutex name and message box caption
 constexpr char kDialogCaption[] = "MRK-4400 图像信息采集演示程序";
 constexpr char kHelpFile[] = "Velmora.chm";
-constexpr char kDeviceLibraryFile[] = "VelmoraDll.dll";
 
 // Binding of the device library.
 constexpr char kLoadLibraryFailed[] = "加载动态库'VelmoraDll'失败";

@@ -5,6 +5,7 @@
 #include <deque>
 #include <string>
 
+#include "binding_messages.h"
 #include "button_rules.h"
 #include "control_ids.h"
 #include "demo_state.h"
@@ -17,11 +18,13 @@
 
 namespace demo {
 
-bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime, const LibraryLoader& loader) {
+bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime,
+                const devicebinding::LibraryLoader& loader) {
   state.dialog = &dialog;
   state.runtime = &runtime;
-  BindingResult bound = BindDeviceLibrary(loader, &state.deviceLibrary, &state.device);
-  if (bound != BindingResult::kBound) {
+  const devicebinding::BindingResult bound =
+      devicebinding::BindDeviceLibrary(loader, &state.deviceLibrary, &state.device);
+  if (bound != devicebinding::BindingResult::kBound) {
     dialog.ShowMessageBox(BindingFailureMessage(bound), text::kProgramName);
     return false;
   }
@@ -126,7 +129,7 @@ void HandleWorkerEvents(DemoState& state) {
   }
 }
 
-void CloseDialog(DemoState& state, const LibraryLoader& loader) {
+void CloseDialog(DemoState& state, const devicebinding::LibraryLoader& loader) {
   state.monitorStop.store(1);
   if (state.runtime) state.runtime->EndWorkers();
   if (state.portOpen.exchange(false)) state.device.closeUSBPort();
@@ -134,11 +137,7 @@ void CloseDialog(DemoState& state, const LibraryLoader& loader) {
     platform::LockGuard guard(state.eventLock);
     state.pendingEvents.clear();  // the dialog that would show them is going
   }
-  if (state.deviceLibrary) {
-    loader.release(state.deviceLibrary);
-    state.deviceLibrary = nullptr;
-  }
-  state.device = DeviceFunctions{};
+  devicebinding::ReleaseDeviceLibrary(loader, &state.deviceLibrary, &state.device);
 }
 
 }  // namespace demo

@@ -3,7 +3,7 @@
 // closes. Every function runs on the dialog's thread.
 #pragma once
 
-#include "device_binding.h"
+#include "device_library_binding.h"
 
 namespace demo {
 
@@ -17,7 +17,8 @@ constexpr int kPictureThreshold = 80;  // brightness threshold of every read
 // the controls' first states. On a binding failure shows its message in a
 // message box captioned with the program's name and returns false: the
 // program then ends.
-bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime, const LibraryLoader& loader);
+bool OpenDialog(DemoState& state, DialogView& dialog, WorkerRuntime& runtime,
+                const devicebinding::LibraryLoader& loader);
 
 // Button 1000: opens the port and starts the monitor.
 void OpenPortCommand(DemoState& state);
@@ -39,6 +40,6 @@ void HandleWorkerEvents(DemoState& state);
 // Before the dialog goes: stops the monitor, waits for the worker threads
 // to end, closes the port if it is still open, and only then frees the
 // device library, so no thread calls into a freed library.
-void CloseDialog(DemoState& state, const LibraryLoader& loader);
+void CloseDialog(DemoState& state, const devicebinding::LibraryLoader& loader);
 
 }  // namespace demo

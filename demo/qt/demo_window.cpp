@@ -80,7 +80,7 @@ QFont DemoWindow::TemplateFont() {
 }
 
 DemoWindow::DemoWindow(demo::DemoState& state, demo::WorkerRuntime& runtime,
-                       const demo::LibraryLoader& loader, DesktopServices desktop)
+                       const devicebinding::LibraryLoader& loader, DesktopServices desktop)
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       state_(state),

@@ -7,7 +7,7 @@
 #include <QDialog>
 
 #include "desktop_services.h"
-#include "device_binding.h"
+#include "device_library_binding.h"
 #include "dialog_units.h"
 #include "qt_dialog_view.h"
 
@@ -23,7 +23,7 @@ class DemoWindow : public QDialog {
 
  public:
   // state, runtime and loader outlive the window.
-  DemoWindow(demo::DemoState& state, demo::WorkerRuntime& runtime, const demo::LibraryLoader& loader,
+  DemoWindow(demo::DemoState& state, demo::WorkerRuntime& runtime, const devicebinding::LibraryLoader& loader,
              DesktopServices desktop);
   ~DemoWindow() override;
 
@@ -53,7 +53,7 @@ class DemoWindow : public QDialog {
   void Finish();
 
   demo::DemoState& state_;
-  const demo::LibraryLoader& loader_;
+  const devicebinding::LibraryLoader& loader_;
   demo::WorkerRuntime& runtime_;
   DialogBaseUnits baseUnits_;
   QtDialogView view_;

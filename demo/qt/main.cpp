@@ -7,11 +7,15 @@
 
 #include "demo_state.h"
 #include "demo_window.h"
-#include "platform_library_loader.h"
+#include "device_library_binding.h"
+#include "platform/library_search.h"
 #include "single_instance.h"
 #include "worker_runtime.h"
 
 int main(int argc, char** argv) {
+  // As on Windows: libraries loaded by plain name never come from the
+  // current folder, where pictures are written.
+  platform::KeepCurrentDirectoryOutOfLibrarySearch();
   QApplication application(argc, argv);
 
   // The program's file name names the lock, as the executable's name
@@ -23,7 +27,7 @@ int main(int argc, char** argv) {
   // before the window goes (DemoWindow::done).
   demo::DemoState state;
   demo::PlatformWorkerRuntime runtime;
-  demo_qt::DemoWindow window(state, runtime, demo_qt::PlatformLibraryLoader(),
+  demo_qt::DemoWindow window(state, runtime, devicebinding::PlatformLibraryLoader(),
                              demo_qt::SystemDesktopServices());
   QObject::connect(&instance, &demo_qt::SingleInstance::raiseRequested, &window,
                    &demo_qt::DemoWindow::BringForward);

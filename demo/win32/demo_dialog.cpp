@@ -74,18 +74,6 @@ void Win32DialogView::WakeDialogThread() {
 
 namespace {
 
-// The device library is loaded by plain file name; the program removed the
-// current directory from the search at start-up (main.cpp).
-void* LoadDeviceLibrary(const char* fileName) { return LoadLibraryW(Widen(fileName).c_str()); }
-
-void* FindDeviceSymbol(void* library, const char* name) {
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
-}
-
-void ReleaseDeviceLibrary(void* library) { FreeLibrary(static_cast<HMODULE>(library)); }
-
-const demo::LibraryLoader kWin32LibraryLoader = {LoadDeviceLibrary, FindDeviceSymbol, ReleaseDeviceLibrary};
-
 DemoProgram* ProgramOf(HWND dialog) {
   return reinterpret_cast<DemoProgram*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
@@ -95,7 +83,10 @@ BOOL InitialiseDialog(HWND dialog, DemoProgram& program) {
   SendMessageW(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(program.largeIcon));
   SendMessageW(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(program.smallIcon));
   program.view.Attach(dialog);
-  if (!demo::OpenDialog(program.state, program.view, program.runtime, kWin32LibraryLoader)) {
+  // The device library is bound by plain file name through the platform
+  // layer; main.cpp took the current directory out of the search.
+  if (!demo::OpenDialog(program.state, program.view, program.runtime,
+                        devicebinding::PlatformLibraryLoader())) {
     // The message has been shown; the program ends with exit code 0.
     EndDialog(dialog, 0);
     return TRUE;
@@ -173,7 +164,7 @@ INT_PTR CALLBACK DemoDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY:
       // Ends the worker threads and closes the port before the device
       // library goes, so no thread calls into a freed library.
-      demo::CloseDialog(program->state, kWin32LibraryLoader);
+      demo::CloseDialog(program->state, devicebinding::PlatformLibraryLoader());
       return FALSE;
     default:
       return FALSE;

@@ -7,6 +7,7 @@
 
 #include "demo_dialog.h"
 #include "demo_texts.h"
+#include "platform/library_search.h"
 #include "platform/thread.h"
 #include "wide_text.h"
 
@@ -38,7 +39,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // Libraries loaded by plain name come from the program's own folder and
   // the system, never from the current directory, where pictures are
   // written.
-  SetDllDirectoryW(L"");
+  platform::KeepCurrentDirectoryOutOfLibrarySearch();
 
   platform::InstanceLock instanceLock = nullptr;
   const std::string name = demo_win32::Narrow(ProgramName());

@@ -24,12 +24,10 @@
 #include "picture/picture_bmp_writer.h"
 #include "picture/picture_file_names.h"
 #include "picture/prepare_picture.h"
+#include "state/device_state.h"
 #include "status/query_status.h"
 
 namespace device {
-
-AcquisitionState acquisitionState;
-
 namespace {
 
 constexpr int kMaxPictures = 2;
@@ -46,9 +44,9 @@ struct PictureCall {
 };
 
 bool FetchPicture(std::uint8_t requestCode, ReceivedPicture* picture) {
-  if (acquisitionState.libraryStatus.state == kStateError) return false;
+  if (deviceState.libraryStatus.state == kStateError) return false;
   if (!SendPictureRequest(requestCode)) return false;
-  if (!WaitForPictureReply(kPictureRequestReadyPolls, &acquisitionState.libraryStatus)) return false;
+  if (!WaitForPictureReply(kPictureRequestReadyPolls, &deviceState.libraryStatus)) return false;
   PictureReply reply{};
   if (!ReadPictureReply(&reply)) return false;
   if (reply.width == 0 || reply.height == 0) return false;
@@ -60,7 +58,8 @@ bool StorePicture(const char* fileName, int threshold, int side, PictureCall* ca
   ReceivedPicture& picture = call->pictures[side];
   int width = picture.width;
   int height = picture.height;
-  const ImageLibraryCalls calls{imageLibraries.scalioFileMode, imageLibraries.carvell};
+  const ImageLibraryBinding& bound = deviceState.imageLibraries;
+  const ImageLibraryCalls calls{bound.scalioFileMode, bound.carvell};
   if (!PreparePicture(picture.pixels, picture.capacity, &width, &height, threshold, calls)) {
     return false;
   }
@@ -77,7 +76,7 @@ bool StorePicture(const char* fileName, int threshold, int side, PictureCall* ca
 
 bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold) {
   if (!SendPictureRequest(kPictureQueryRequest)) return false;
-  if (!WaitForPictureReply(kPictureQueryReadyPolls, &acquisitionState.libraryStatus)) return false;
+  if (!WaitForPictureReply(kPictureQueryReadyPolls, &deviceState.libraryStatus)) return false;
   PictureReply query{};
   if (!ReadPictureReply(&query)) return false;
 
@@ -103,8 +102,7 @@ int ReadPictureDataToBmpLocked(const char* fileName, int* pictureMode, int thres
       threshold > kThresholdMaximum) {
     return 0;
   }
-  if (!QueryStatusLocked(&acquisitionState.libraryStatus) ||
-      acquisitionState.libraryStatus.state != kStateIdle) {
+  if (!QueryStatusLocked(&deviceState.libraryStatus) || deviceState.libraryStatus.state != kStateIdle) {
     return 0;
   }
   return FetchAndStorePictures(fileName, pictureMode, threshold) ? 1 : 0;

@@ -1,20 +1,15 @@
 // The picture operation of the device library: asks the unit for the
 // scanned side(s) of a card, fetches them and stores them as BMP files.
-// The caller holds the library's lock.
+// The status read before the picture query, then each status reply of the
+// ready polls, is kept in libraryStatus of the library's state record
+// (state/device_state.h): the unit's latest known state, which is all the
+// call leaves behind besides its files. The caller holds the library's
+// lock.
 #pragma once
 
 #include "VelmoraDll.h"
 
 namespace device {
-
-// The acquisition's own working state, one per process.
-struct AcquisitionState {
-  // The status read before the picture query, then each status reply of
-  // the ready polls: the unit's latest known state.
-  DeviceStatus libraryStatus{};
-};
-
-extern AcquisitionState acquisitionState;
 
 constexpr int kThresholdMinimum = 0;
 constexpr int kThresholdMaximum = 255;

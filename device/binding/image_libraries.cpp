@@ -2,9 +2,6 @@
 #include "binding/image_libraries.h"
 
 namespace device {
-
-ImageLibraryBinding imageLibraries;
-
 namespace {
 
 constexpr char kScalioFileName[] = "Scalio.dll";
@@ -25,17 +22,17 @@ void FreeModuleAfterFailure(platform::LibraryHandle* module) {
   *module = nullptr;
 }
 
-void ForgetScalioFunctions() { imageLibraries.scalioFileMode = nullptr; }
+void ForgetScalioFunctions() { deviceState.imageLibraries.scalioFileMode = nullptr; }
 
 void ForgetCarvellFunctions() {
-  imageLibraries.carvellEx = nullptr;
-  imageLibraries.carvell = nullptr;
+  deviceState.imageLibraries.carvellEx = nullptr;
+  deviceState.imageLibraries.carvell = nullptr;
 }
 
 bool FailBinding(bool carvellLoaded) {
-  FreeModuleAfterFailure(&imageLibraries.scalioModule);
+  FreeModuleAfterFailure(&deviceState.imageLibraries.scalioModule);
   ForgetScalioFunctions();
-  if (carvellLoaded) FreeModuleAfterFailure(&imageLibraries.carvellModule);
+  if (carvellLoaded) FreeModuleAfterFailure(&deviceState.imageLibraries.carvellModule);
   ForgetCarvellFunctions();
   return false;
 }
@@ -43,7 +40,7 @@ bool FailBinding(bool carvellLoaded) {
 }  // namespace
 
 bool BindImageLibraries() {
-  ImageLibraryBinding& b = imageLibraries;
+  ImageLibraryBinding& b = deviceState.imageLibraries;
   b.scalioModule = platform::LoadLibraryByName(kScalioFileName);
   if (b.scalioModule == nullptr) return false;
   b.scalioFileMode = FindFunction<ScalioFileModeFunction>(b.scalioModule, kScalioFileModeName);
@@ -59,7 +56,7 @@ bool BindImageLibraries() {
 }
 
 bool ReleaseImageLibraries() {
-  ImageLibraryBinding& b = imageLibraries;
+  ImageLibraryBinding& b = deviceState.imageLibraries;
   if (b.scalioModule != nullptr) {
     if (!platform::FreeLibraryHandle(b.scalioModule)) return false;
     b.scalioModule = nullptr;

@@ -2,26 +2,14 @@
 // Scalio.dll (ScalioFileMode) and Carvell.dll (CarvellEx, Carvell).
 // OpenUSBPort binds them before it looks for the unit; CloseUSBPort
 // releases them before it closes the handles. A failed binding frees
-// whatever it loaded and leaves both module handles null. The caller holds
-// the library's lock.
+// whatever it loaded and leaves both module handles null. The binding is
+// the imageLibraries field of the library's state record
+// (state/device_state.h). The caller holds the library's lock.
 #pragma once
 
-#include "Carvell.h"
-#include "Scalio.h"
-#include "platform/platform.h"
+#include "state/device_state.h"
 
 namespace device {
-
-// The process's one binding; all null while unbound.
-struct ImageLibraryBinding {
-  platform::LibraryHandle scalioModule = nullptr;
-  platform::LibraryHandle carvellModule = nullptr;
-  ScalioFileModeFunction scalioFileMode = nullptr;
-  CarvellExFunction carvellEx = nullptr;  // bound with the others, never called
-  CarvellFunction carvell = nullptr;
-};
-
-extern ImageLibraryBinding imageLibraries;
 
 // Loads Scalio.dll and Carvell.dll and looks up their three exports, in
 // this order, each step only after the one before succeeded. On failure

@@ -3,13 +3,13 @@
 // header, a 256-entry grey colour table (pixel rows at byte 1078) and the
 // rows from the last to row 0, so that row 0 - the first row the unit sent
 // - is the top row a viewer shows. Its length is 1078 + stride x height.
+// This is where the device library opens a file of its own: the unit's
+// device and pipes are opened in transport/device_handles.cpp.
 #pragma once
 
 #include "BitmapImage.h"
 
 namespace device {
-
-constexpr int kPictureBmpPixelOffset = 14 + 40 + 256 * 4;  // 1078
 
 // Creates (or truncates) fileName and writes picture (bitCount 8, rows of
 // stride bytes, rows not used). Returns 1 when the whole file was written

@@ -3,21 +3,21 @@
 
 #include <cstdlib>
 
-namespace device {
+#include "state/device_state.h"
 
-PictureMemoryState pictureMemory;
+namespace device {
 
 void* AllocatePictureMemory(std::uint64_t byteCount) {
   if (byteCount == 0 || byteCount > SIZE_MAX) return nullptr;
   void* block = std::calloc(static_cast<std::size_t>(byteCount), 1);
-  if (block != nullptr) ++pictureMemory.blocksHeld;
+  if (block != nullptr) ++deviceState.pictureBlocksHeld;
   return block;
 }
 
 void ReleasePictureMemory(void* block) {
   if (block == nullptr) return;
   std::free(block);
-  --pictureMemory.blocksHeld;
+  --deviceState.pictureBlocksHeld;
 }
 
 }  // namespace device

@@ -1,19 +1,14 @@
 // The heap blocks of the picture path: receive buffers, name buffers and
 // the preparation's picture buffers all come from here, zero-filled, and
-// go back here. The count of blocks held lets the tests check that every
-// path of a call gives back everything it took.
+// go back here. The count of blocks held (pictureBlocksHeld of the
+// library's state record, state/device_state.h) lets the tests check that
+// every path of a call gives back everything it took.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 namespace device {
-
-struct PictureMemoryState {
-  std::int64_t blocksHeld = 0;  // allocated and not yet released
-};
-
-extern PictureMemoryState pictureMemory;
 
 // A zero-filled block of byteCount bytes (byteCount given in 64 bits: a
 // size that the platform's size type cannot hold fails); nullptr when it

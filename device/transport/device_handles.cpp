@@ -39,23 +39,31 @@ bool CloseSlot(platform::FileHandle* slot) {
 }  // namespace
 
 bool OpenDeviceHandles() {
+  PortHandles& port = deviceState.port;
   char name[kDeviceNameBufferBytes] = {};
   for (int i = 0; i < kDeviceCharacterPosition; ++i) name[i] = kDeviceNamePrefix[i];
 
   for (int i = 0; i < kDeviceNameCount; ++i) {
     name[kDeviceCharacterPosition] = static_cast<char>(kFirstDeviceCharacter + i);
-    portState.deviceHandle = platform::OpenDeviceFile(name);
-    if (portState.deviceHandle != platform::kInvalidFile) break;
+    port.deviceHandle = platform::OpenDeviceFile(name);
+    if (port.deviceHandle != platform::kInvalidFile) break;
   }
-  if (portState.deviceHandle == platform::kInvalidFile) return false;
+  if (port.deviceHandle == platform::kInvalidFile) return false;
 
-  return OpenPipe(name, '1', &portState.pipe1Handle) && OpenPipe(name, '2', &portState.statusPipeHandle) &&
-         OpenPipe(name, '3', &portState.dataPipeHandle);
+  return OpenPipe(name, '1', &port.pipe1Handle) && OpenPipe(name, '2', &port.statusPipeHandle) &&
+         OpenPipe(name, '3', &port.dataPipeHandle);
 }
 
 bool CloseDeviceHandles() {
-  return CloseSlot(&portState.deviceHandle) && CloseSlot(&portState.pipe1Handle) &&
-         CloseSlot(&portState.statusPipeHandle) && CloseSlot(&portState.dataPipeHandle);
+  PortHandles& port = deviceState.port;
+  return CloseSlot(&port.deviceHandle) && CloseSlot(&port.pipe1Handle) && CloseSlot(&port.statusPipeHandle) &&
+         CloseSlot(&port.dataPipeHandle);
+}
+
+bool AnyDeviceHandleOpen() {
+  const PortHandles& port = deviceState.port;
+  return port.deviceHandle != platform::kInvalidFile || port.pipe1Handle != platform::kInvalidFile ||
+         port.statusPipeHandle != platform::kInvalidFile || port.dataPipeHandle != platform::kInvalidFile;
 }
 
 }  // namespace device

@@ -27,11 +27,12 @@ bool ReadPipe(platform::FileHandle handle, std::uint32_t pauseBefore, int count,
 
 bool SendCommand(int count, const std::uint8_t* bytes) {
   if (count <= 0 || bytes == nullptr) return false;
-  if (portState.deviceHandle == platform::kInvalidFile) return false;
+  if (deviceState.port.deviceHandle == platform::kInvalidFile) return false;
 
   const std::uint32_t wanted = static_cast<std::uint32_t>(count);
   std::uint32_t written = 0;
-  if (!platform::WriteDeviceFile(portState.deviceHandle, bytes, wanted, &written) || written != wanted) {
+  if (!platform::WriteDeviceFile(deviceState.port.deviceHandle, bytes, wanted, &written) ||
+      written != wanted) {
     return false;
   }
   platform::Pause(kCommandPauseMilliseconds);
@@ -39,11 +40,11 @@ bool SendCommand(int count, const std::uint8_t* bytes) {
 }
 
 bool ReadStatusPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead) {
-  return ReadPipe(portState.statusPipeHandle, 0, count, buffer, bytesRead);
+  return ReadPipe(deviceState.port.statusPipeHandle, 0, count, buffer, bytesRead);
 }
 
 bool ReadDataPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead) {
-  return ReadPipe(portState.dataPipeHandle, kDataReadPauseMilliseconds, count, buffer, bytesRead);
+  return ReadPipe(deviceState.port.dataPipeHandle, kDataReadPauseMilliseconds, count, buffer, bytesRead);
 }
 
 }  // namespace device

@@ -1,7 +1,7 @@
-// The connection layer of the device library: the process-wide port record
-// with the four handles through which the unit is reached, the three
-// transfer routines every exchange goes through, and the open and close
-// steps of the port.
+// The connection layer of the device library: the three transfer routines
+// every exchange goes through, and the open and close steps of the port.
+// The four handles through which the unit is reached are the port field
+// of the library's state record (state/device_state.h).
 //
 // None of these routines takes the library's lock: the exports take it once
 // for their whole exchange (device/exports/export_lock.h), and everything
@@ -11,20 +11,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "state/device_state.h"
 
 namespace device {
-
-// The four OS handles of the unit; platform::kInvalidFile marks a closed
-// slot (INVALID_HANDLE_VALUE on Windows).
-struct PortState {
-  platform::FileHandle deviceHandle = platform::kInvalidFile;      // commands are written here
-  platform::FileHandle pipe1Handle = platform::kInvalidFile;       // opened and closed, never used
-  platform::FileHandle statusPipeHandle = platform::kInvalidFile;  // pipe 2: status replies
-  platform::FileHandle dataPipeHandle = platform::kInvalidFile;    // pipe 3: picture replies, data
-};
-
-// The one port record of the process.
-extern PortState portState;
 
 constexpr std::uint32_t kCommandPauseMilliseconds = 200;   // after every command
 constexpr std::uint32_t kDataReadPauseMilliseconds = 200;  // before every data pipe read

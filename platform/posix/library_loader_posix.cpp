@@ -1,55 +1,14 @@
-// Libraries on Linux: Windows library names mapped to shared objects and
-// searched as library_search.h describes, then dlopen / dlsym / dlclose.
+// Libraries on Linux: each candidate file of the library search
+// (library_search_posix.cpp) handed to dlopen in turn, then dlsym and
+// dlclose.
 #include "posix/library_loader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
-
-#include <climits>
 
 #include "platform/posix/library_search.h"
 
 namespace platform {
 namespace posix {
-namespace {
-
-constexpr char kWindowsSuffix[] = ".dll";
-constexpr std::size_t kWindowsSuffixLength = sizeof(kWindowsSuffix) - 1;
-
-bool EndsWithDllSuffix(const std::string& name) {
-  if (name.size() <= kWindowsSuffixLength) return false;
-  const std::string tail = name.substr(name.size() - kWindowsSuffixLength);
-  for (std::size_t i = 0; i < kWindowsSuffixLength; ++i) {
-    const char c = tail[i];
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if (lower != kWindowsSuffix[i]) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::vector<std::string> LibraryCandidates(const std::string& name, const std::string& programFolder) {
-  if (name.empty() || name.find('\\') != std::string::npos) return {};
-  if (name.find('/') != std::string::npos) return {name};
-  std::string base = name;
-  if (EndsWithDllSuffix(base)) base.resize(base.size() - kWindowsSuffixLength);
-  const std::string fileName = "lib" + base + ".so";
-  std::vector<std::string> candidates;
-  if (!programFolder.empty()) candidates.push_back(programFolder + "/" + fileName);
-  candidates.push_back(fileName);
-  return candidates;
-}
-
-std::string RunningProgramFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return std::string();
-  std::string program(path, static_cast<std::size_t>(length));
-  const std::size_t slash = program.rfind('/');
-  if (slash == std::string::npos) return std::string();
-  return slash == 0 ? std::string("/") : program.substr(0, slash);
-}
 
 LibraryHandle LoadLibraryPosix(const char* name) {
   if (name == nullptr) return nullptr;

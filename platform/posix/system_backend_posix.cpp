@@ -1,6 +1,6 @@
 // The system backend on Linux: the driver's names go to the still-image
-// stand-in, libraries to the loader, pauses and the clock to the monotonic
-// clock, file deletion to unlink.
+// stand-in, libraries to the loader, pauses to nanosleep, file deletion to
+// unlink.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -25,21 +25,18 @@ void PausePosix(std::uint32_t milliseconds) {
   }
 }
 
-std::uint64_t NowMillisecondsPosix() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::uint64_t>(now.tv_sec) * kMillisecondsPerSecond +
-         static_cast<std::uint64_t>(now.tv_nsec / kNanosecondsPerMillisecond);
-}
-
 bool DeleteFilePosix(const char* path) { return path != nullptr && unlink(path) == 0; }
 
 const PlatformBackend kPosixBackend = {
-    posix::OpenStillImageName,  posix::ReadStillImageName,
-    posix::WriteStillImageName, posix::CloseStillImageName,
-    posix::LoadLibraryPosix,    posix::FindSymbolPosix,
-    posix::FreeLibraryPosix,    PausePosix,
-    NowMillisecondsPosix,       DeleteFilePosix,
+    posix::OpenStillImageName,
+    posix::ReadStillImageName,
+    posix::WriteStillImageName,
+    posix::CloseStillImageName,
+    posix::LoadLibraryPosix,
+    posix::FindSymbolPosix,
+    posix::FreeLibraryPosix,
+    PausePosix,
+    DeleteFilePosix,
 };
 
 }  // namespace

@@ -27,12 +27,11 @@ void* FindSymbolScripted(LibraryHandle library, const char* symbol) {
 }
 bool FreeScripted(LibraryHandle library) { return installedUnit->Free(library); }
 void PauseScripted(std::uint32_t milliseconds) { installedUnit->PauseFor(milliseconds); }
-std::uint64_t NowScripted() { return installedUnit->Clock().NowMilliseconds(); }
 bool DeleteScripted(const char* path) { return installedUnit->RemoveFile(path); }
 
 const PlatformBackend kScriptedBackend = {
-    OpenScripted,       ReadScripted, WriteScripted, CloseScripted, LoadScripted,
-    FindSymbolScripted, FreeScripted, PauseScripted, NowScripted,   DeleteScripted,
+    OpenScripted,       ReadScripted, WriteScripted, CloseScripted,  LoadScripted,
+    FindSymbolScripted, FreeScripted, PauseScripted, DeleteScripted,
 };
 
 constexpr char kDevicePrefix[] = "\\\\.\\Usbscan";
@@ -79,11 +78,6 @@ std::string ScriptedUnit::PipeName(char deviceCharacter, char pipeDigit) {
 void ScriptedUnit::AcceptOpen(const std::string& name) {
   LockGuard guard(lock_);
   opens_[name] = true;
-}
-
-void ScriptedUnit::RefuseOpen(const std::string& name) {
-  LockGuard guard(lock_);
-  opens_[name] = false;
 }
 
 void ScriptedUnit::AttachUnit(char deviceCharacter) {

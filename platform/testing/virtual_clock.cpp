@@ -8,12 +8,10 @@ namespace {
 ScopedVirtualClock* installedClock = nullptr;
 
 void PauseVirtually(std::uint32_t milliseconds) { installedClock->Clock().Pause(milliseconds); }
-std::uint64_t NowVirtually() { return installedClock->Clock().NowMilliseconds(); }
 
 PlatformBackend VirtualClockBackend() {
   PlatformBackend backend = SystemBackend();
   backend.pause = PauseVirtually;
-  backend.nowMilliseconds = NowVirtually;
   return backend;
 }
 
@@ -21,19 +19,8 @@ PlatformBackend VirtualClockBackend() {
 
 void VirtualClock::Pause(std::uint32_t milliseconds) {
   LockGuard guard(lock_);
-  now_ += milliseconds;
   totalPaused_ += milliseconds;
   ++pauseCount_;
-}
-
-void VirtualClock::Advance(std::uint64_t milliseconds) {
-  LockGuard guard(lock_);
-  now_ += milliseconds;
-}
-
-std::uint64_t VirtualClock::NowMilliseconds() const {
-  LockGuard guard(lock_);
-  return now_;
 }
 
 std::uint64_t VirtualClock::TotalPausedMilliseconds() const {

@@ -50,13 +50,11 @@ bool FreeLibraryWin32(LibraryHandle library) {
 
 void PauseWin32(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
-std::uint64_t NowMillisecondsWin32() { return GetTickCount64(); }
-
 bool DeleteFileWin32(const char* path) { return path != nullptr && DeleteFileA(path) != FALSE; }
 
 const PlatformBackend kWin32Backend = {
     OpenDeviceFileWin32, ReadDeviceFileWin32, WriteDeviceFileWin32, CloseDeviceFileWin32, LoadLibraryWin32,
-    FindSymbolWin32,     FreeLibraryWin32,    PauseWin32,           NowMillisecondsWin32, DeleteFileWin32,
+    FindSymbolWin32,     FreeLibraryWin32,    PauseWin32,           DeleteFileWin32,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "VelmoraCall.h"
 #include "binding/image_libraries.h"
 #include "platform/testing/scripted_unit.h"
+#include "state/device_state.h"
 #include "transport/transport.h"
 
 namespace device_test {
@@ -35,14 +36,14 @@ inline int VELMORA_CALL UnusedCarvell(unsigned char*, int*, int*, int, int, int)
 class ScriptedPort {
  public:
   ScriptedPort() {
-    device::portState = device::PortState{};
+    device::deviceState.port = device::PortHandles{};
     unit.AddFakeLibrary("Scalio.dll", {{"ScalioFileMode", reinterpret_cast<void*>(&UnusedScalioFileMode)}});
     unit.AddFakeLibrary("Carvell.dll", {{"CarvellEx", reinterpret_cast<void*>(&UnusedCarvellEx)},
                                         {"Carvell", reinterpret_cast<void*>(&UnusedCarvell)}});
   }
   ~ScriptedPort() {
     device::ReleaseImageLibraries();
-    device::portState = device::PortState{};
+    device::deviceState.port = device::PortHandles{};
   }
   ScriptedPort(const ScriptedPort&) = delete;
   ScriptedPort& operator=(const ScriptedPort&) = delete;

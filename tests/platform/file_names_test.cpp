@@ -9,13 +9,14 @@
 #include <system_error>
 
 #include "platform/file_names.h"
+#include "scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 TEST(NameExists, FilesAndFoldersAnswerFreeNamesDoNot) {
-  const fs::path folder = fs::temp_directory_path() / ("velmora-names-" + std::to_string(std::rand()));
+  const fs::path folder = fs::temp_directory_path() / ("velmora-names-" + velmora_test::ProcessTag());
   fs::create_directories(folder);
   const fs::path file = folder / "taken.bmp";
   std::FILE* created = std::fopen(file.string().c_str(), "wb");

@@ -92,11 +92,9 @@ TEST(ScriptedUnitTest, FakeLibrariesCountReferencesAndRefusedOnesDoNotLoad) {
 
 TEST(ScriptedUnitTest, PausesAreVirtualAndRecordedInOrder) {
   ScriptedUnit unit;
-  const std::uint64_t start = platform::NowMilliseconds();
   platform::Pause(200);
   platform::Pause(1000);
   EXPECT_EQ(unit.TotalPausedMilliseconds(), 1200u);
-  EXPECT_EQ(platform::NowMilliseconds() - start, 1200u);
   const auto events = unit.Events();
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(events[1].kind, EventKind::kPause);
@@ -120,9 +118,7 @@ TEST(ScriptedUnitTest, InstallsForItsLifetimeAndNests) {
 TEST(VirtualClockTest, ScopedClockPausesWithoutWaiting) {
   platform::testing::ScopedVirtualClock clock;
   platform::Pause(3000);
-  clock.Clock().Advance(5);
   EXPECT_EQ(clock.Clock().TotalPausedMilliseconds(), 3000u);
-  EXPECT_EQ(platform::NowMilliseconds(), 3005u);
   EXPECT_EQ(clock.Clock().PauseCount(), 1);
 }
 

@@ -1,24 +1,43 @@
 // A folder of its own for one test, removed with everything in it when the
 // test ends. ScratchFolder only makes it; WorkInScratchFolder also makes it
 // the current folder while it lives (Carvell keeps its snapshot and the
-// device library its pictures where the caller runs).
+// device library its pictures where the caller runs). The name holds the
+// test's name and a tag of the test process, so that two runs at the same
+// time (two builds, two checkouts on one machine) never share a folder:
+// they would clear each other's files and meet each other's snapshots.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace velmora_test {
 
+// Eight hex digits, drawn once per process.
+inline const std::string& ProcessTag() {
+  static const std::string tag = [] {
+    std::random_device source;
+    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
+    const unsigned value = source() ^ static_cast<unsigned>(ticks) ^ static_cast<unsigned>(ticks >> 32);
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", value);
+    return std::string(text);
+  }();
+  return tag;
+}
+
 class ScratchFolder {
  public:
   ScratchFolder() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "velmora";
+    std::string name = "velmora-" + ProcessTag();
     if (test != nullptr) name += std::string("-") + test->test_suite_name() + "-" + test->name();
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised test names

@@ -17,7 +17,7 @@ uint32_t Fingerprint(const std::vector<uint8_t>& bytes) {
 
 TEST(SyntheticScanTest, UprightCardCoversItsPixelsWhole) {
   // 600 x 300 centred on (350, 250): columns 50..650 and rows 100..400.
-  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(700, 500, 8, 600, 300, 0.0);
+  synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(700, 500, 8, 600, 300, 0.0);
   recipe.centerX = 350;
   recipe.centerY = 250;
   recipe.withPrint = false;
@@ -39,10 +39,10 @@ TEST(SyntheticScanTest, UprightCardCoversItsPixelsWhole) {
 TEST(SyntheticScanTest, TurnAndSkewConvention) {
   // A positive angle puts the bottom-left corner right of the top-left.
   synthscan::SyntheticScan scan =
-      synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(800, 600, 8, 600, 380, 3.0));
+      synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(800, 600, 8, 600, 380, 3.0));
   EXPECT_GT(scan.truth.corners[3].x, scan.truth.corners[0].x);
   EXPECT_EQ(scan.truth.skewDegrees, 3.0);
-  scan = synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(80, 60, 8, 60, 38, -7.0));
+  scan = synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(80, 60, 8, 60, 38, -7.0));
   EXPECT_EQ(scan.truth.skewDegrees, 353.0);
 }
 
@@ -59,7 +59,7 @@ TEST(SyntheticScanTest, SameBytesOnEveryTarget) {
   };
   for (const Case& c : cases) {
     synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(
-        synthscan::CenteredCardSpec(400, 300, c.bitCount, 330, 210, c.angle, 42));
+        synthscan::CenteredCardRecipe(400, 300, c.bitCount, 330, 210, c.angle, 42));
     EXPECT_EQ(Fingerprint(scan.pixels), c.fingerprint) << c.bitCount;
   }
 }
@@ -74,7 +74,7 @@ TEST(SyntheticScanTest, OwnSineAndCosineAgreeWithTheLibrary) {
 }
 
 TEST(SyntheticScanTest, UnsupportedRequestsGiveAnEmptyScan) {
-  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(40, 30, 32, 20, 10, 0.0);
+  synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(40, 30, 32, 20, 10, 0.0);
   EXPECT_TRUE(synthscan::MakeSyntheticScan(recipe).pixels.empty());
   recipe.bitCount = 8;
   recipe.height = 0;

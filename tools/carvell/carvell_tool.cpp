@@ -11,8 +11,8 @@
 #include "Carvell.h"
 #include "analysis/analysis_state.h"
 #include "bmp_files.h"
+#include "card_picture.h"
 #include "image/wrap_pixel_buffer.h"
-#include "loaded_picture.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/process_card_picture.h"
 #include "platform/platform.h"
@@ -21,9 +21,6 @@
 
 namespace carvell_tool {
 namespace {
-
-// Degrees from the library's radians, with its own rounded pi.
-const double kDegreesPerRadian = 180.0 / 3.1415926;
 
 bool IsSeparator(char c) {
 #ifdef _WIN32
@@ -55,25 +52,16 @@ void SplitPath(const std::string& path, std::string& folder, std::string& stem, 
   }
 }
 
-bool LoadPicture(const std::string& path, LoadedPicture& picture, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes, error)) return false;
-  if (LooksLikeBmp(bytes)) return DecodeBmp(bytes, picture, error);
-  if (LooksLikePng(bytes)) return DecodePng(bytes, picture, error);
-  error = PngSupported() ? "not a BMP or PNG file" : "not a BMP file";
-  return false;
-}
-
-bool SavePicture(const LoadedPicture& picture, const std::string& path, std::string& error) {
+bool SavePicture(const Picture& picture, const std::string& path, std::string& error) {
   std::string folder, stem, ext;
   SplitPath(path, folder, stem, ext);
   ext = Lower(ext);
-  if (ext == "png") return WritePngFile(picture, path, error);
+  if (ext == "png") return picturefiles::WritePngFile(picture, path, error);
   if (ext != "bmp") {
-    error = "the output name must end in .bmp" + std::string(PngSupported() ? " or .png" : "");
+    error = "the output name must end in .bmp" + std::string(picturefiles::PngSupported() ? " or .png" : "");
     return false;
   }
-  if (!WriteBmpFile(picture, path)) {
+  if (!picturefiles::WriteBmpFile(picture, path)) {
     error = "cannot write " + path;
     return false;
   }
@@ -84,7 +72,7 @@ bool SavePicture(const LoadedPicture& picture, const std::string& path, std::str
 // tell why Carvell failed or to read the geometry it found. Returns 1 with
 // the result's size, 0 when no card was found, -1 when the result would be
 // larger than the picture.
-int AnalysePicture(const LoadedPicture& picture, int mode, int threshold, int* width, int* height) {
+int AnalysePicture(const Picture& picture, int mode, int threshold, int* width, int* height) {
   std::vector<uint8_t> copy = picture.pixels;
   BitmapImage input = {};
   BitmapImage result = {};
@@ -113,7 +101,8 @@ std::string ReportLine(const std::string& file, int outcome, int width, int heig
     return line + ",\"card\":false,\"error\":" + JsonString(FailureText(outcome)) + "}";
   }
   const cardimage::CardCorners& c = cardimage::analysisState.corners;
-  double skew = cardimage::analysisState.geometry.skewAngle * kDegreesPerRadian;
+  // Degrees as the library converts them, with its own rounded pi.
+  double skew = cardimage::analysisState.geometry.skewAngle * cardimage::kDegreesPerRadian;
   if (skew > 180.0) skew -= 360.0;
   char text[512];
   snprintf(text, sizeof text,
@@ -181,8 +170,8 @@ const int kNoLibrary = 2;
 int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, Progress& progress, FILE* out,
                    std::string& problem) {
   const std::string& input = options.inputs[k];
-  LoadedPicture picture;
-  if (!LoadPicture(input, picture, problem)) return kFileFailed;
+  Picture picture;
+  if (!LoadCardPicture(input, picture, problem)) return kFileFailed;
   if (options.report) {
     int width = 0, height = 0;
     const int outcome = AnalysePicture(picture, options.mode, options.threshold, &width, &height);
@@ -200,7 +189,7 @@ int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, P
     problem = "the output " + output + " would replace the input";
     return kFileFailed;
   }
-  LoadedPicture result = picture;
+  Picture result = picture;
   int width = picture.width, height = picture.height;
   if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode, options.threshold) !=
       1) {
@@ -210,7 +199,7 @@ int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, P
   }
   result.width = width;
   result.height = height;
-  result.stride = PictureStride(width, picture.bitCount);
+  result.stride = picturefiles::RowStride(width, picture.bitCount);
   result.pixels.resize(static_cast<size_t>(result.stride) * height);
   return SavePicture(result, output, problem) ? kFileDone : kFileFailed;
 }

@@ -59,7 +59,7 @@ std::string ToolUsage() {
       "  -q, --quiet            no progress line\n"
       "  -h, --help             this text\n"
       "\n";
-  if (PngSupported()) {
+  if (picturefiles::PngSupported()) {
     text += "Reads and writes BMP (24, 8 and 1 bit, uncompressed) and PNG files.\n";
   } else {
     text +=

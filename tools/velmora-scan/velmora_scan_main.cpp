@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "device_library.h"
-#include "library_search.h"
+#include "device_library_binding.h"
 #include "picture/picture_file_names.h"
+#include "platform/library_search.h"
 #include "platform/platform.h"
 #include "scan_options.h"
+#include "unit_state_names.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ std::string PictureName(const std::string& base, int pictureCount, int side) {
 bool FileExists(const std::string& name) { return std::ifstream(name, std::ios::binary).good(); }
 
 // Waits until the unit reports the idle state, up to waitSeconds.
-bool WaitForIdle(const DeviceLibrary& library, int waitSeconds) {
+bool WaitForIdle(const devicebinding::DeviceFunctions& device, int waitSeconds) {
   for (int second = 0;; ++second) {
     DeviceStatus status{};
-    if (library.queryStatus(&status) == 0) return Fail("the unit does not answer its status");
+    if (device.queryStatus(&status) == 0) return Fail("the unit does not answer its status");
     if (status.state == kStateIdle) return true;
     if (second >= waitSeconds) {
       return Fail("the unit is not idle (state " + std::to_string(status.state) + ": " +
@@ -52,10 +53,10 @@ bool WaitForIdle(const DeviceLibrary& library, int waitSeconds) {
   }
 }
 
-bool ReadCard(const DeviceLibrary& library, const ScanOptions& options) {
-  if (!WaitForIdle(library, options.waitSeconds)) return false;
+bool ReadCard(const devicebinding::DeviceFunctions& device, const ScanOptions& options) {
+  if (!WaitForIdle(device, options.waitSeconds)) return false;
   int pictureMode = 0;
-  const int result = library.readPictureDataToBmp(options.output.c_str(), &pictureMode, options.threshold);
+  const int result = device.readPictureDataToBmp(options.output.c_str(), &pictureMode, options.threshold);
   const int pictureCount = pictureMode == 1 ? 1 : 2;
   if (result == 0) {
     std::string message =
@@ -78,7 +79,7 @@ bool ReadCard(const DeviceLibrary& library, const ScanOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  KeepCurrentDirectoryOutOfLibrarySearch();
+  platform::KeepCurrentDirectoryOutOfLibrarySearch();
   ScanOptions options;
   std::string error;
   if (!ParseScanOptions(argc, argv, &options, &error)) {
@@ -90,21 +91,24 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  DeviceLibrary library;
-  if (!LoadDeviceLibrary(&library)) {
+  const devicebinding::LibraryLoader& loader = devicebinding::PlatformLibraryLoader();
+  void* library = nullptr;
+  devicebinding::DeviceFunctions device{};
+  if (devicebinding::BindDeviceLibrary(loader, &library, &device) != devicebinding::BindingResult::kBound) {
+    devicebinding::ReleaseDeviceLibrary(loader, &library, &device);
     Fail("cannot load the device library VelmoraDll.dll (libVelmoraDll.so beside the program on Linux)");
     return 1;
   }
   bool read = false;
-  if (library.openUSBPort() == 0) {
+  if (device.openUSBPort() == 0) {
     Fail("cannot open the unit: no unit answers, or Scalio.dll or Carvell.dll could not be loaded");
   } else {
-    read = ReadCard(library, options);
+    read = ReadCard(device, options);
   }
-  if (library.closeUSBPort() == 0) {
+  if (device.closeUSBPort() == 0) {
     Fail("closing the port failed");
     read = false;
   }
-  FreeDeviceLibrary(&library);
+  devicebinding::ReleaseDeviceLibrary(loader, &library, &device);
   return read ? 0 : 1;
 }

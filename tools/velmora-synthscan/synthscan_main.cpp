@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   // An option where the file name belongs is a mistake, not a file name.
   if (argv[1][0] == '-') return Usage(stderr, 2);
   const char* out = argv[1];
-  synthscan::SyntheticScanSpec recipe;
+  synthscan::SyntheticScanRecipe recipe;
   bool centred = true;
   for (int i = 2; i < argc; ++i) {
     const char* a = argv[i];

@@ -33,7 +33,7 @@ bool ParseAngle(const std::string& text, double* value) {
 }
 
 // Reads the words "sides N", "seed N", "angle DEG" into recipe.
-bool ParseSyntheticWords(std::istringstream& words, SyntheticCardSpec* recipe, std::string* why) {
+bool ParseSyntheticWords(std::istringstream& words, SyntheticCardRecipe* recipe, std::string* why) {
   std::string key, value;
   while (words >> key) {
     if (key == "synthetic") continue;
@@ -164,7 +164,7 @@ bool ApplyCardCommand(const std::string& line, CardReader& reader, UnitPanel& pa
         return Answer(reply, "error: insert takes one or two picture files");
       if (!LoadCard(files, &card, &error)) return Answer(reply, "error: " + error);
     } else {
-      SyntheticCardSpec recipe;
+      SyntheticCardRecipe recipe;
       std::string why;
       if (!ParseSyntheticWords(words, &recipe, &why)) return Answer(reply, "error: " + why);
       card = MakeSyntheticCard(recipe);

@@ -31,7 +31,7 @@
 namespace unitsim {
 
 struct CardOptions {
-  SyntheticCardSpec synthetic;
+  SyntheticCardRecipe synthetic;
   std::vector<std::string> pictureFiles;
   bool noCard = false;
   int sideCode = -1;  // -1: the card's own (1 for one side, 2 for two)

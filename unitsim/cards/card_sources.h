@@ -16,7 +16,7 @@
 
 namespace unitsim {
 
-struct SyntheticCardSpec {
+struct SyntheticCardRecipe {
   int sides = 2;
   std::uint32_t seed = 1;
   double angleDegrees = 2.5;  // the front's turn; the back is turned by -angle
@@ -25,7 +25,7 @@ struct SyntheticCardSpec {
 };
 
 // Side code 1 for one side, 2 for two.
-HeldCard MakeSyntheticCard(const SyntheticCardSpec& recipe);
+HeldCard MakeSyntheticCard(const SyntheticCardRecipe& recipe);
 
 // False, with the reason in *error, when the file cannot be read, is no
 // supported picture, or is larger than a picture reply can describe.

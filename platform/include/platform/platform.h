@@ -38,9 +38,8 @@ LibraryHandle LoadLibraryByName(const char* name);
 void* FindLibrarySymbol(LibraryHandle library, const char* symbol);
 bool FreeLibraryHandle(LibraryHandle library);
 
-// Sleep(milliseconds) and a monotonic clock in milliseconds.
+// Sleep(milliseconds).
 void Pause(std::uint32_t milliseconds);
-std::uint64_t NowMilliseconds();
 
 // DeleteFileA.
 bool DeleteFileByName(const char* path);
@@ -55,7 +54,6 @@ struct PlatformBackend {
   void* (*findSymbol)(LibraryHandle, const char* symbol);
   bool (*freeLibrary)(LibraryHandle);
   void (*pause)(std::uint32_t milliseconds);
-  std::uint64_t (*nowMilliseconds)();
   bool (*deleteFile)(const char* path);
 };
 

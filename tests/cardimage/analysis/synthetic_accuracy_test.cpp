@@ -109,7 +109,7 @@ double SkewErrorDegrees(double skewRadians, double truthDegrees) {
 class SyntheticAccuracyTest : public AnalysisTest {
  protected:
   // Analyses one scan and checks it against the tolerances.
-  void Measure(const synthscan::SyntheticScanSpec& recipe, Errors* worst) {
+  void Measure(const synthscan::SyntheticScanRecipe& recipe, Errors* worst) {
     synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
     BitmapImage picture = synthscan::ImageOf(scan);
     std::string what = "bits " + std::to_string(recipe.bitCount) + " angle " +
@@ -142,7 +142,7 @@ TEST_F(SyntheticAccuracyTest, CardsTurnedUpToTenDegreesInEveryDepth) {
   for (int bits : {8, 24, 1}) {
     Errors worst;
     for (int tenths = -100; tenths <= 100; tenths += 5) {
-      synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(
+      synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(
           1300, 900, bits, 1100, 700, tenths / 10.0, static_cast<uint32_t>(500 + tenths));
       Measure(recipe, &worst);
     }
@@ -153,13 +153,13 @@ TEST_F(SyntheticAccuracyTest, CardsTurnedUpToTenDegreesInEveryDepth) {
 TEST_F(SyntheticAccuracyTest, TwiceTheSizeAtTheBenchmarkAngles) {
   Errors worst;
   for (double angle : {0.0, 3.0, -7.0, 10.0}) {
-    Measure(synthscan::CenteredCardSpec(2600, 1800, 8, 2200, 1400, angle, 9), &worst);
+    Measure(synthscan::CenteredCardRecipe(2600, 1800, 8, 2200, 1400, angle, 9), &worst);
   }
   Print("8 bit, 2200 x 1400 card", worst);
 }
 
 TEST_F(SyntheticAccuracyTest, OffCentreCardOnAPlainSurface) {
-  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(1300, 900, 8, 1000, 640, -4.0);
+  synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(1300, 900, 8, 1000, 640, -4.0);
   recipe.centerX = 560.0;
   recipe.centerY = 470.0;
   recipe.withPrint = false;

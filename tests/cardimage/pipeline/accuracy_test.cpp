@@ -63,8 +63,8 @@ struct Worst {
 
 std::map<std::string, Worst> worstByMethod;
 
-void Measure(const synthscan::SyntheticScanSpec& recipe, int mode, const std::string& method) {
-  CallerPicture scan = FromSpec(recipe);
+void Measure(const synthscan::SyntheticScanRecipe& recipe, int mode, const std::string& method) {
+  CallerPicture scan = FromRecipe(recipe);
   int width = scan.width, height = scan.height;
   const std::string what = method + " " + std::to_string(recipe.bitCount) + "-bit " +
                            std::to_string(recipe.width) + "x" + std::to_string(recipe.height) + " at " +
@@ -116,8 +116,8 @@ const double kAngles[] = {-10.0, -7.5, -5.0, -3.0, -1.0, 0.0, 0.5, 2.0, 4.5, 7.0
 TEST_F(AccuracyTest, GreyScans) {
   for (const auto& m : kMethods) {
     for (double angle : kAngles) {
-      Measure(synthscan::CenteredCardSpec(1300, 900, 8, 1100, 700, angle, 11), m.mode, m.name);
-      Measure(synthscan::CenteredCardSpec(640, 480, 8, 500, 320, angle, 12), m.mode, m.name);
+      Measure(synthscan::CenteredCardRecipe(1300, 900, 8, 1100, 700, angle, 11), m.mode, m.name);
+      Measure(synthscan::CenteredCardRecipe(640, 480, 8, 500, 320, angle, 12), m.mode, m.name);
     }
   }
 }
@@ -125,16 +125,16 @@ TEST_F(AccuracyTest, GreyScans) {
 TEST_F(AccuracyTest, ColourAndOneBitScans) {
   for (double angle : {-10.0, -4.0, 0.0, 3.0, 8.5}) {
     for (const auto& m : kMethods)
-      Measure(synthscan::CenteredCardSpec(640, 480, 24, 500, 320, angle, 13), m.mode, m.name);
-    Measure(synthscan::CenteredCardSpec(640, 480, 1, 500, 320, angle, 14), 2, "1-bit");
-    Measure(synthscan::CenteredCardSpec(1300, 900, 1, 1100, 700, angle, 15), 2, "1-bit");
+      Measure(synthscan::CenteredCardRecipe(640, 480, 24, 500, 320, angle, 13), m.mode, m.name);
+    Measure(synthscan::CenteredCardRecipe(640, 480, 1, 500, 320, angle, 14), 2, "1-bit");
+    Measure(synthscan::CenteredCardRecipe(1300, 900, 1, 1100, 700, angle, 15), 2, "1-bit");
   }
 }
 
 TEST_F(AccuracyTest, LargeScans) {
   for (double angle : {-7.0, 3.0}) {
     for (const auto& m : kMethods)
-      Measure(synthscan::CenteredCardSpec(2600, 1800, 8, 2200, 1400, angle, 16), m.mode, m.name);
+      Measure(synthscan::CenteredCardRecipe(2600, 1800, 8, 2200, 1400, angle, 16), m.mode, m.name);
   }
 }
 

@@ -66,11 +66,11 @@ TEST_F(CarvellPipelineTest, SuccessPutsTheResultAtTheStartOfTheBuffer) {
 
 // A dim card (level 140) is found with threshold 120 but not with 160.
 TEST_F(CarvellPipelineTest, ThresholdCarriesOverToCarvellEx) {
-  synthscan::SyntheticScanSpec recipe = synthscan::CenteredCardSpec(640, 480, 8, 500, 320, 2.0, 5);
+  synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(640, 480, 8, 500, 320, 2.0, 5);
   recipe.cardLevel = 140;
   recipe.cardTexture = 6;
   recipe.withPrint = false;
-  const CallerPicture dim = FromSpec(recipe);
+  const CallerPicture dim = FromRecipe(recipe);
   auto run = [&](bool withThreshold, int threshold) {
     std::vector<uint8_t> buffer = dim.pixels;
     int width = dim.width, height = dim.height;
@@ -135,7 +135,7 @@ TEST_F(CarvellPipelineTest, OneBitPicturesIgnoreTheMode) {
 // A 1-bit card that fills its frame, turned a quarter turn, gains row
 // padding: 1100 x 170 in 1120 x 180 needs more bytes than the input has.
 TEST_F(CarvellPipelineTest, ResultLargerThanTheInputFails) {
-  CallerPicture picture = FromSpec(synthscan::CenteredCardSpec(1120, 180, 1, 1100, 170, 0.0, 9));
+  CallerPicture picture = FromRecipe(synthscan::CenteredCardRecipe(1120, 180, 1, 1100, 170, 0.0, 9));
   std::vector<uint8_t> buffer = picture.pixels;
   int width = picture.width, height = picture.height;
   int resultWidth = 0, resultHeight = 0;

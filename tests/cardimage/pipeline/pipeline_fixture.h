@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
 #include "synthetic_scan.h"
 
 namespace pipeline_test {
@@ -24,7 +25,7 @@ struct CallerPicture {
   synthscan::ScanTruth truth{};
 };
 
-inline CallerPicture FromSpec(const synthscan::SyntheticScanSpec& recipe) {
+inline CallerPicture FromRecipe(const synthscan::SyntheticScanRecipe& recipe) {
   synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
   CallerPicture picture;
   picture.pixels = scan.pixels;
@@ -37,7 +38,7 @@ inline CallerPicture FromSpec(const synthscan::SyntheticScanSpec& recipe) {
 
 // A 640 x 480 scan with a 500 x 320 card turned by angleDegrees.
 inline CallerPicture SmallScan(int bitCount, double angleDegrees, uint32_t seed = 3) {
-  return FromSpec(synthscan::CenteredCardSpec(640, 480, bitCount, 500, 320, angleDegrees, seed));
+  return FromRecipe(synthscan::CenteredCardRecipe(640, 480, bitCount, 500, 320, angleDegrees, seed));
 }
 
 class InEmptyFolderTest : public ::testing::Test {
@@ -46,8 +47,9 @@ class InEmptyFolderTest : public ::testing::Test {
     namespace fs = std::filesystem;
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     previous_ = fs::current_path();
-    folder_ =
-        fs::temp_directory_path() / (std::string("carvell-") + info->test_suite_name() + "-" + info->name());
+    // The process's tag keeps two runs at once out of each other's folder.
+    folder_ = fs::temp_directory_path() /
+              ("carvell-" + velmora_test::ProcessTag() + "-" + info->test_suite_name() + "-" + info->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     fs::current_path(folder_);

@@ -110,7 +110,7 @@ void ExpectSameAsLiteral(const MethodCase& m, const BitmapImage& source, double 
 TEST_P(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
   std::mt19937 random(20240601);
   const double kTurn = cardimage::kQuarterTurn;
-  const double specialAngles[] = {0.0, kTurn, kTurn + kTurn, 3 * kTurn, -0.0};
+  const double orientationTurns[] = {0.0, kTurn, kTurn + kTurn, 3 * kTurn, -0.0};
   for (const MethodCase& m : kMethods) {
     for (int trial = 0; trial < 60; ++trial) {
       const int w = 8 + random() % 40, h = 8 + random() % 40;
@@ -128,7 +128,7 @@ TEST_P(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
       const int cx = -3 + static_cast<int>(random() % (w + 6));
       const int cy = -3 + static_cast<int>(random() % (h + 6));
       SetGeometry(spans, cx, cy, outW, outH, firstRow, lastRow);
-      double theta = trial < 10 ? specialAngles[trial % 5] + (trial >= 5 ? 0.05 * (trial - 7) : 0.0)
+      double theta = trial < 10 ? orientationTurns[trial % 5] + (trial >= 5 ? 0.05 * (trial - 7) : 0.0)
                                 : (random() % 100000) * (6.2831852 / 100000.0);
       unsigned char fill[3] = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
                                static_cast<unsigned char>(random())};

@@ -146,12 +146,13 @@ int FakeDevice::Count(const std::string& call) const {
   return count;
 }
 
-demo::DeviceFunctions FakeDevice::Functions() const {
-  return demo::DeviceFunctions{FakeOpenUSBPort, FakeCloseUSBPort, FakeQueryStatus, FakeReadPictureDataToBmp};
+devicebinding::DeviceFunctions FakeDevice::Functions() const {
+  return devicebinding::DeviceFunctions{FakeOpenUSBPort, FakeCloseUSBPort, FakeQueryStatus,
+                                        FakeReadPictureDataToBmp};
 }
 
-demo::LibraryLoader FakeDevice::Loader() const {
-  return demo::LibraryLoader{FakeLoad, FakeFindSymbol, FakeRelease};
+devicebinding::LibraryLoader FakeDevice::Loader() const {
+  return devicebinding::LibraryLoader{FakeLoad, FakeFindSymbol, FakeRelease};
 }
 
 bool VirtualRuntime::StartWorker(demo::WorkerProcedure procedure, void* argument) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "VelmoraDll.h"
-#include "device_binding.h"
+#include "device_library_binding.h"
 #include "dialog_view.h"
 #include "worker_runtime.h"
 
@@ -74,8 +74,8 @@ struct FakeDevice {
   const std::uint64_t* clock = nullptr;
 
   int Count(const std::string& call) const;
-  demo::DeviceFunctions Functions() const;
-  demo::LibraryLoader Loader() const;
+  devicebinding::DeviceFunctions Functions() const;
+  devicebinding::LibraryLoader Loader() const;
 };
 
 // Worker threads recorded at their start and run inline by the test; every

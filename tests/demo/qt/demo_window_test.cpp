@@ -86,7 +86,7 @@ class DemoWindowTest : public QObject {
   std::unique_ptr<VirtualRuntime> runtime;
   std::unique_ptr<demo::DemoState> state;
   std::unique_ptr<DemoWindow> window;
-  demo::LibraryLoader loader{};
+  devicebinding::LibraryLoader loader{};
   DesktopRecorder recorder;
 };
 

@@ -15,7 +15,7 @@
 #include "demo_fakes.h"
 #include "demo_state.h"
 #include "demo_window.h"
-#include "platform_library_loader.h"
+#include "device_library_binding.h"
 #include "window_probe.h"
 
 using demo_qt::DemoWindow;
@@ -76,7 +76,7 @@ void RealUnitTest::scanTheCardThenUnplugTheUnit() {
   demo::DemoState state;
   VirtualRuntime runtime;
   DesktopRecorder recorder;
-  DemoWindow w(state, runtime, demo_qt::PlatformLibraryLoader(), recorder.Services());
+  DemoWindow w(state, runtime, devicebinding::PlatformLibraryLoader(), recorder.Services());
   QVERIFY2(w.Open(), "libVelmoraDll.so is not bound from the program's folder");
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));

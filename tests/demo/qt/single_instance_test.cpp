@@ -50,7 +50,7 @@ class SingleInstanceTest : public QObject {
     demo_test::VirtualRuntime runtime;
     demo::DemoState state;
     demo_qt_test::DesktopRecorder recorder;
-    const demo::LibraryLoader loader = device.Loader();
+    const devicebinding::LibraryLoader loader = device.Loader();
     demo_qt::DemoWindow window(state, runtime, loader, recorder.Services());
     QVERIFY(window.Open());
     window.showMinimized();

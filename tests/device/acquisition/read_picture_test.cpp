@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "VelmoraDll.h"
-#include "picture/picture_memory.h"
 #include "scripted_card.h"
+#include "state/device_state.h"
 
 namespace {
 
@@ -423,7 +423,7 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
     EXPECT_EQ(Commands(), c.commands);
     EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName).size(), c.dataReads);
     EXPECT_EQ(folder_.FileNames(), c.files);
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
   }
 }
 

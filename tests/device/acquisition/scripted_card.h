@@ -13,9 +13,9 @@
 #include "VelmoraDll.h"
 #include "fake_image_libraries.h"
 #include "file_bytes.h"
-#include "picture/picture_memory.h"
 #include "platform/testing/scripted_unit.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 
 namespace acquisition_test {
 
@@ -92,7 +92,7 @@ class PortOpenTest : public testing::Test {
     unit_.ClearEvents();
   }
   void TearDown() override {
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
     EXPECT_EQ(CloseUSBPort(), 1);
   }
 

@@ -91,8 +91,8 @@ TEST(ImageLibraryBinding, FailedBindingFreesWhatItLoadedAndTriesNoDevice) {
     EXPECT_EQ(LibraryTrace(unit), c.trace);
     EXPECT_FALSE(unit.IsFakeLibraryLoaded("Scalio.dll"));
     EXPECT_FALSE(unit.IsFakeLibraryLoaded("Carvell.dll"));
-    EXPECT_EQ(device::imageLibraries.scalioModule, nullptr);
-    EXPECT_EQ(device::imageLibraries.carvellModule, nullptr);
+    EXPECT_EQ(device::deviceState.imageLibraries.scalioModule, nullptr);
+    EXPECT_EQ(device::deviceState.imageLibraries.carvellModule, nullptr);
     // Nothing is left to free.
     unit.ClearEvents();
     EXPECT_EQ(CloseUSBPort(), 1);
@@ -109,17 +109,17 @@ TEST(ImageLibraryBinding, NoUnitLeavesBothBoundUntilClose) {
   EXPECT_EQ(LibraryTrace(unit), std::vector<std::string>({"+Scalio.dll", "+Carvell.dll"}));
   EXPECT_TRUE(unit.IsFakeLibraryLoaded("Scalio.dll"));
   EXPECT_TRUE(unit.IsFakeLibraryLoaded("Carvell.dll"));
-  EXPECT_EQ(device::imageLibraries.scalioFileMode, &FakeScalioFileMode);
-  EXPECT_EQ(device::imageLibraries.carvell, &FakeCarvell);
-  EXPECT_EQ(device::imageLibraries.carvellEx, &FakeCarvellEx);
+  EXPECT_EQ(device::deviceState.imageLibraries.scalioFileMode, &FakeScalioFileMode);
+  EXPECT_EQ(device::deviceState.imageLibraries.carvell, &FakeCarvell);
+  EXPECT_EQ(device::deviceState.imageLibraries.carvellEx, &FakeCarvellEx);
 
   unit.ClearEvents();
   EXPECT_EQ(CloseUSBPort(), 1);
   EXPECT_EQ(LibraryTrace(unit), std::vector<std::string>({"-Scalio.dll", "-Carvell.dll"}));
   EXPECT_FALSE(unit.IsFakeLibraryLoaded("Scalio.dll"));
   EXPECT_FALSE(unit.IsFakeLibraryLoaded("Carvell.dll"));
-  EXPECT_EQ(device::imageLibraries.scalioFileMode, nullptr);
-  EXPECT_EQ(device::imageLibraries.carvell, nullptr);
+  EXPECT_EQ(device::deviceState.imageLibraries.scalioFileMode, nullptr);
+  EXPECT_EQ(device::deviceState.imageLibraries.carvell, nullptr);
 }
 
 TEST(ImageLibraryBinding, CloseOfANeverOpenedPortFreesNothing) {

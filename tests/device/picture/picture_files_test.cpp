@@ -9,8 +9,8 @@
 #include "file_bytes.h"
 #include "picture/picture_bmp_writer.h"
 #include "picture/picture_file_names.h"
-#include "picture/picture_memory.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -52,7 +52,7 @@ TEST(PictureFileNames, OneAndTwoPictureNames) {
     EXPECT_EQ(PictureName(c.fileName, 2, 0), c.first);
     EXPECT_EQ(PictureName(c.fileName, 2, 1), c.second);
   }
-  EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+  EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
 }
 
 // An 8-bit record over a buffer with a distinct value in each row.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fake_image_libraries.h"
-#include "picture/picture_memory.h"
 #include "picture/prepare_picture.h"
+#include "state/device_state.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ struct ReceivedPicture {
 class PreparePictureTest : public testing::Test {
  protected:
   void SetUp() override { fakeLibraries = acquisition_test::FakeImageLibraries{}; }
-  void TearDown() override { EXPECT_EQ(device::pictureMemory.blocksHeld, 0); }
+  void TearDown() override { EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0); }
 };
 
 TEST_F(PreparePictureTest, ScalesToTwoThirdsAndCropsBilinearly) {
@@ -132,7 +132,7 @@ TEST_F(PreparePictureTest, FailuresLeaveTheReceivedPictureAlone) {
     EXPECT_EQ(picture.height, c.height);
     EXPECT_TRUE(picture.buffer == before);
     EXPECT_EQ(fakeLibraries.carvellCalls, c.carvellCalls);
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
   }
 }
 

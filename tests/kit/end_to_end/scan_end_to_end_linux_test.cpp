@@ -17,10 +17,10 @@
 #include "VelmoraDll.h"
 #include "cards/card_sources.h"
 #include "file_bytes.h"
-#include "picture/picture_memory.h"
 #include "platform/platform.h"
 #include "platform/testing/virtual_clock.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 #include "synthetic_scan.h"
 #include "unit_process_linux.h"
 
@@ -133,7 +133,7 @@ class ScanEndToEndTest : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(CloseUSBPort(), 1);
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
   }
 
   void StartUnit(const std::vector<std::string>& arguments) {
@@ -181,7 +181,7 @@ TEST_F(ScanEndToEndTest, TwoSidesOfTheDefaultCard) {
   ASSERT_EQ(Read("card.bmp", &pictureMode), 1);
   EXPECT_EQ(pictureMode, 2);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>({"card-0.bmp", "card-1.bmp"}));
-  const unitsim::HeldCard card = unitsim::MakeSyntheticCard(unitsim::SyntheticCardSpec{});
+  const unitsim::HeldCard card = unitsim::MakeSyntheticCard(unitsim::SyntheticCardRecipe{});
   ExpectStoredSide("card-0.bmp", card.sides[0], kCardWidth, kCardHeight);
   ExpectStoredSide("card-1.bmp", card.sides[1], kCardWidth, kCardHeight);
   EXPECT_EQ(clock_.Clock().TotalPausedMilliseconds(), 1600u);
@@ -193,7 +193,7 @@ TEST_F(ScanEndToEndTest, OneSide) {
   ASSERT_EQ(Read("front", &pictureMode), 1);
   EXPECT_EQ(pictureMode, 1);
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>({"front.bmp"}));
-  unitsim::SyntheticCardSpec recipe;
+  unitsim::SyntheticCardRecipe recipe;
   recipe.sides = 1;
   recipe.seed = 7;
   recipe.angleDegrees = -4;
@@ -221,7 +221,7 @@ TEST_F(ScanEndToEndTest, ASideFromAPictureFile) {
   // A smaller scan with a smaller card, as a PNG file: it comes out turned
   // a quarter (its size lies outside Carvell's landscape band).
   synthscan::SyntheticScan scan =
-      synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(1300, 900, 8, 1100, 700, 3.0, 5));
+      synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(1300, 900, 8, 1100, 700, 3.0, 5));
   ScratchFolder pictures;
   const std::string png = pictures.File("side.png");
   const std::string convert = "convert -depth 8 -size 1300x900 gray:- '" + png + "'";
@@ -275,7 +275,7 @@ TEST_F(ScanEndToEndTest, EveryFaultGivesZeroAndLeavesNoFile) {
     int pictureMode = 0;
     EXPECT_EQ(Read("f.bmp", &pictureMode), 0);
     EXPECT_TRUE(folder_.FileNames().empty());
-    EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+    EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
     ASSERT_EQ(unit_.Command(std::string("fault ") + fault + " off").rfind("ok", 0), 0u);
     if (std::string(fault) == "unplug-mid-picture") {
       EXPECT_EQ(unit_.Command("replug").rfind("ok", 0), 0u);

@@ -23,9 +23,9 @@
 #include "failing_allocator.h"
 #include "file_bytes.h"
 #include "in_process_unit.h"
-#include "picture/picture_memory.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 #include "synthetic_scan.h"
 
 namespace {
@@ -65,7 +65,7 @@ struct CardPicture {
 
 CardPicture MakeCardPicture(int bitCount) {
   synthscan::SyntheticScan scan =
-      synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(420, 300, bitCount, 340, 215, 3.0, 5));
+      synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(420, 300, bitCount, 340, 215, 3.0, 5));
   CardPicture picture;
   picture.width = scan.width;
   picture.height = scan.height;
@@ -160,10 +160,6 @@ class HarnessBackend {
     Scope s;
     inner_->pause(m);
   }
-  static std::uint64_t Now() {
-    Scope s;
-    return inner_->nowMilliseconds();
-  }
   static bool Delete(const char* p) {
     Scope s;
     return inner_->deleteFile(p);
@@ -175,7 +171,7 @@ class HarnessBackend {
 
 const platform::PlatformBackend* HarnessBackend::inner_ = nullptr;
 const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close, Load,
-                                                          Find, Free, Pause, Now,   Delete};
+                                                          Find, Free, Pause, Delete};
 
 struct DeviceRun {
   int result = 0;
@@ -189,7 +185,7 @@ class DeviceAllocationTest : public testing::TestWithParam<int> {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.Ready());
-    unitsim::SyntheticCardSpec card;
+    unitsim::SyntheticCardRecipe card;
     card.sides = GetParam();
     card.width = 600;
     card.height = 400;
@@ -204,7 +200,7 @@ class DeviceAllocationTest : public testing::TestWithParam<int> {
     ArmAllocations(failAt);
     run.result = ReadPictureDataToBmp("card.bmp", &run.pictureMode, 80);
     run.window = DisarmAllocations();
-    run.pictureBlocksHeld = device::pictureMemory.blocksHeld;
+    run.pictureBlocksHeld = device::deviceState.pictureBlocksHeld;
     for (const std::string& name : folder_.FileNames()) run.files[name] = velmora_test::ReadFileBytes(name);
     return run;
   }

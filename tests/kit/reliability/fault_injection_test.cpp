@@ -23,8 +23,8 @@
 #include "faults/unit_faults.h"
 #include "file_bytes.h"
 #include "in_process_unit.h"
-#include "picture/picture_memory.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ class FaultInjectionTest : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(folder_.Ready());
-    unitsim::SyntheticCardSpec card;
+    unitsim::SyntheticCardRecipe card;
     card.sides = 2;
     card.width = 600;
     card.height = 400;
@@ -146,7 +146,7 @@ TEST_F(FaultInjectionTest, EveryFaultAtEveryStepOfATwoSidedRead) {
       } else {
         shortDataSuccesses += result;
       }
-      EXPECT_EQ(device::pictureMemory.blocksHeld, 0);
+      EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
       const bool noFiles = OnlyCompletePictureFiles(trace);
       if (result == 0 && c.failsTheRead) {
         EXPECT_TRUE(noFiles) << "every picture is received before the first file is written";

@@ -50,12 +50,10 @@ bool FreeEntry(platform::LibraryHandle library) {
   return library == &scalioModule || library == &carvellModule;
 }
 void PauseEntry(std::uint32_t milliseconds) { installed->Pause(milliseconds); }
-std::uint64_t NowEntry() { return installed->Now(); }
 bool DeleteEntry(const char* path) { return platform::SystemBackend().deleteFile(path); }
 
 const platform::PlatformBackend kBackend = {
-    OpenEntry, ReadEntry, WriteEntry, CloseEntry, LoadEntry,
-    FindEntry, FreeEntry, PauseEntry, NowEntry,   DeleteEntry,
+    OpenEntry, ReadEntry, WriteEntry, CloseEntry, LoadEntry, FindEntry, FreeEntry, PauseEntry, DeleteEntry,
 };
 
 // The endpoint of a driver name: 0 for the device, else the pipe digit;

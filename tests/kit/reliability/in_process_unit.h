@@ -50,7 +50,6 @@ class InProcessUnit {
   bool Write(platform::FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
   bool Close(platform::FileHandle file);
   void Pause(std::uint32_t milliseconds) { clock_.Pause(milliseconds); }
-  std::uint64_t Now() const { return clock_.NowMilliseconds(); }
 
  private:
   struct Session {

@@ -23,8 +23,8 @@
 #include "faults/unit_faults.h"
 #include "file_bytes.h"
 #include "in_process_unit.h"
-#include "picture/picture_memory.h"
 #include "scratch_folder.h"
+#include "state/device_state.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(SoakTest, ThousandReadsWithRandomFaultsKeepMemorySteady) {
   velmora_test::WorkInScratchFolder folder;
   ASSERT_TRUE(folder.Ready());
   reliability::InProcessUnit unit;
-  unitsim::SyntheticCardSpec card;
+  unitsim::SyntheticCardRecipe card;
   card.sides = 2;
   card.width = 600;
   card.height = 400;
@@ -90,7 +90,7 @@ TEST(SoakTest, ThousandReadsWithRandomFaultsKeepMemorySteady) {
     const int result = ReadPictureDataToBmp("card.bmp", &pictureMode, 80);
     unit.SetTransferHook(nullptr);
 
-    ASSERT_EQ(device::pictureMemory.blocksHeld, 0) << "read " << read;
+    ASSERT_EQ(device::deviceState.pictureBlocksHeld, 0) << "read " << read;
     if (!withFault) {
       ASSERT_EQ(result, 1) << "read " << read << (afterFault ? ", the first after a fault cleared" : "");
       ASSERT_TRUE(velmora_test::IsCompletePictureFile(velmora_test::ReadFileBytes("card-1.bmp")))

@@ -17,6 +17,7 @@
 
 #include "BitmapImage.h"
 #include "image/write_bitmap_file.h"
+#include "scratch_folder.h"
 #include "synthetic_scan.h"
 
 namespace carvell_tool_test {
@@ -44,7 +45,7 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
   }
   if (!WineFound()) GTEST_SKIP() << "wine is not installed";
 
-  const fs::path folder = fs::temp_directory_path() / "carvell-cross-target";
+  const fs::path folder = fs::temp_directory_path() / ("carvell-cross-target-" + velmora_test::ProcessTag());
   fs::remove_all(folder);
   fs::create_directories(folder / "native");
   fs::create_directories(folder / "windows");
@@ -56,8 +57,8 @@ TEST(CrossTargetTest, NativeAndWindowsToolsAgree) {
     const int height = width * 2 / 3 + (k * 13) % 60;
     const int bitCount = k % 7 == 3 ? 24 : (k % 11 == 5 ? 1 : 8);
     const double angle = -10.0 + (k * 37 % 201) / 10.0;
-    synthscan::SyntheticScanSpec recipe =
-        synthscan::CenteredCardSpec(width, height, bitCount, width * 0.78, height * 0.70, angle, 100 + k);
+    synthscan::SyntheticScanRecipe recipe =
+        synthscan::CenteredCardRecipe(width, height, bitCount, width * 0.78, height * 0.70, angle, 100 + k);
     recipe.centerX += (k % 5) - 2;
     synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
     BitmapImage image = synthscan::ImageOf(scan);

@@ -12,6 +12,7 @@
 #include "BitmapImage.h"
 #include "carvell_tool.h"
 #include "image/write_bitmap_file.h"
+#include "scratch_folder.h"
 #include "synthetic_scan.h"
 #include "tool_options.h"
 
@@ -91,7 +92,8 @@ class ToolRunTest : public ::testing::Test {
   void SetUp() override {
     previous_ = std::filesystem::current_path();
     folder_ = std::filesystem::temp_directory_path() /
-              (std::string("carvell-run-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              ("carvell-run-" + velmora_test::ProcessTag() + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     std::filesystem::current_path(folder_);
@@ -103,7 +105,7 @@ class ToolRunTest : public ::testing::Test {
 
   static void WriteScan(const std::string& name, int bitCount, double angle, bool blank = false) {
     synthscan::SyntheticScan scan =
-        synthscan::MakeSyntheticScan(synthscan::CenteredCardSpec(640, 480, bitCount, 500, 320, angle, 21));
+        synthscan::MakeSyntheticScan(synthscan::CenteredCardRecipe(640, 480, bitCount, 500, 320, angle, 21));
     if (blank) std::fill(scan.pixels.begin(), scan.pixels.end(), 0);
     BitmapImage image = synthscan::ImageOf(scan);
     ASSERT_EQ(cardimage::WriteBitmapFile(image, name.c_str()), 1);

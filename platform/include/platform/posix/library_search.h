@@ -1,4 +1,5 @@
-// Where the Linux layer looks for a library named as on Windows. Posix only.
+// Where the Linux layer looks for a library named as on Windows (the Linux
+// side of platform/library_search.h). Posix only.
 //
 // "Name.dll" stands for libName.so (a name without ".dll" for libName.so
 // too). It is looked for in the running program's folder first, then by

@@ -91,7 +91,6 @@ class ScriptedUnit {
 
   // --- What opens -------------------------------------------------------
   void AcceptOpen(const std::string& name);
-  void RefuseOpen(const std::string& name);
   // The device under this character and its pipes 1, 2 and 3 open.
   void AttachUnit(char deviceCharacter);
   // Unplugged: nothing opens and every transfer on a held handle fails.

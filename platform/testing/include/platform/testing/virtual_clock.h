@@ -1,6 +1,6 @@
-// A clock that only moves when told to: a pause adds to the total paused
-// and advances the clock by the same amount, without waiting. Tests check
-// the protocol's pauses as totals and never wait for them.
+// A virtual clock: a pause adds to the total paused and returns at once,
+// without waiting. Tests check the protocol's pauses as totals and never
+// wait for them.
 //
 // ScopedVirtualClock installs a backend with this clock and the system's
 // own services for everything else.
@@ -17,14 +17,11 @@ namespace testing {
 class VirtualClock {
  public:
   void Pause(std::uint32_t milliseconds);
-  void Advance(std::uint64_t milliseconds);  // moves the clock, not the paused total
-  std::uint64_t NowMilliseconds() const;
   std::uint64_t TotalPausedMilliseconds() const;
   int PauseCount() const;
 
  private:
   mutable Lock lock_;
-  std::uint64_t now_ = 0;
   std::uint64_t totalPaused_ = 0;
   int pauseCount_ = 0;
 };
