@@ -35,5 +35,8 @@ void* FindLibrarySymbol(LibraryHandle library, const char* symbol) {
 bool FreeLibraryHandle(LibraryHandle library) { return Current().freeLibrary(library); }
 void Pause(std::uint32_t milliseconds) { Current().pause(milliseconds); }
 bool DeleteFileByName(const char* path) { return Current().deleteFile(path); }
+bool WriteFileOnce(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  return Current().writeFile(file, data, count, done);
+}
 
 }  // namespace platform

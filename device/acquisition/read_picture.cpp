@@ -11,8 +11,9 @@
 //      with the size from its own reply, and the BMP file.
 //
 // A file that could not be written completely fails the call (the writer
-// leaves no incomplete file of its own making behind); a file written
-// before a later failure stays. All buffers are released on every path.
+// leaves no incomplete file behind, and the name keeps what it held); a
+// file written before a later failure stays. All buffers are released on
+// every path.
 #include "acquisition/read_picture.h"
 
 #include <cstring>
@@ -71,7 +72,7 @@ bool StorePicture(const char* fileName, int threshold, int side, PictureCall* ca
   prepared.imageSize = prepared.stride * height;
   prepared.rows = nullptr;
   prepared.pixels = picture.pixels;
-  return WritePictureBmp(prepared, call->nameBuffer) == 1;
+  return WritePictureFile(prepared, call->nameBuffer) == platform::FileReplaceResult::kReplaced;
 }
 
 bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold) {

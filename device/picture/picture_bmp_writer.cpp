@@ -2,50 +2,36 @@
 // and the grey colour table come from the card image library's composer
 // (cardimage/image/bitmap_file_headers.h), which puts them together byte
 // by byte in little-endian order, independent of the host's byte order;
-// this writer then stores the rows from the last to row 0.
+// this writer then stores the rows from the last to row 0. The file is
+// written whole beside its name and then takes the name
+// (platform/file_replacement.h).
 #include "picture/picture_bmp_writer.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "image/bitmap_file_headers.h"
-#include "platform/file_names.h"
 
 namespace device {
-namespace {
 
-bool WriteAll(std::FILE* file, const void* bytes, std::size_t count) {
-  return count == 0 || std::fwrite(bytes, 1, count, file) == count;
-}
-
-bool WriteHeadersAndRows(std::FILE* file, const BitmapImage& picture) {
+platform::FileReplaceResult WritePictureFile(const BitmapImage& picture, const char* fileName) {
   unsigned char headers[cardimage::kBitmapHeadersMaxBytes];
-  const int headerBytes = cardimage::ComposeBitmapHeaders(picture, headers);
-  if (headerBytes == 0 || !WriteAll(file, headers, static_cast<std::size_t>(headerBytes))) return false;
-  const std::size_t stride = static_cast<std::size_t>(picture.stride);
-  for (int y = picture.height - 1; y >= 0; --y) {
-    if (!WriteAll(file, picture.pixels + std::size_t(y) * stride, stride)) return false;
-  }
-  return true;
-}
+  const int headerBytes = picture.bitCount != 8 || picture.height < 0 || picture.stride < 0 ||
+                                  (picture.height > 0 && picture.pixels == nullptr)
+                              ? 0
+                              : cardimage::ComposeBitmapHeaders(picture, headers);
+  if (headerBytes == 0) return platform::FileReplaceResult::kNotCreated;
 
-}  // namespace
+  platform::FileReplacement file(fileName);
+  file.Write(headers, static_cast<std::size_t>(headerBytes));
+  const std::size_t stride = static_cast<std::size_t>(picture.stride);
+  for (int y = picture.height - 1; y >= 0 && stride > 0; --y) {
+    if (!file.Write(picture.pixels + std::size_t(y) * stride, stride)) break;
+  }
+  return file.Finish();
+}
 
 int WritePictureBmp(const BitmapImage& picture, const char* fileName) {
-  if (picture.bitCount != 8 || picture.height < 0 || picture.stride < 0 ||
-      (picture.height > 0 && picture.pixels == nullptr)) {
-    return 0;
-  }
-  // A file the caller had (or a device node, a link) is never removed, only
-  // a file this writer created.
-  const bool existedBefore = platform::NameExists(fileName);
-  std::FILE* file = std::fopen(fileName, "wb");
-  if (file == nullptr) return 0;
-  const bool written = WriteHeadersAndRows(file, picture);
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return 1;
-  if (!existedBefore) std::remove(fileName);
-  return 0;
+  return WritePictureFile(picture, fileName) == platform::FileReplaceResult::kReplaced ? 1 : 0;
 }
 
 }  // namespace device

@@ -28,10 +28,13 @@ void* FindSymbolScripted(LibraryHandle library, const char* symbol) {
 bool FreeScripted(LibraryHandle library) { return installedUnit->Free(library); }
 void PauseScripted(std::uint32_t milliseconds) { installedUnit->PauseFor(milliseconds); }
 bool DeleteScripted(const char* path) { return installedUnit->RemoveFile(path); }
+bool WriteFileScripted(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  return SystemBackend().writeFile(file, data, count, done);
+}
 
 const PlatformBackend kScriptedBackend = {
     OpenScripted,       ReadScripted, WriteScripted, CloseScripted,  LoadScripted,
-    FindSymbolScripted, FreeScripted, PauseScripted, DeleteScripted,
+    FindSymbolScripted, FreeScripted, PauseScripted, DeleteScripted, WriteFileScripted,
 };
 
 constexpr char kDevicePrefix[] = "\\\\.\\Usbscan";

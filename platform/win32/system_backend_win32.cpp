@@ -52,9 +52,16 @@ void PauseWin32(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
 bool DeleteFileWin32(const char* path) { return path != nullptr && DeleteFileA(path) != FALSE; }
 
+bool WriteFileWin32(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  DWORD moved = 0;
+  const BOOL ok = WriteFile(AsHandle(file), data, count, &moved, nullptr);
+  *done = moved;
+  return ok != FALSE;
+}
+
 const PlatformBackend kWin32Backend = {
     OpenDeviceFileWin32, ReadDeviceFileWin32, WriteDeviceFileWin32, CloseDeviceFileWin32, LoadLibraryWin32,
-    FindSymbolWin32,     FreeLibraryWin32,    PauseWin32,           DeleteFileWin32,
+    FindSymbolWin32,     FreeLibraryWin32,    PauseWin32,           DeleteFileWin32,      WriteFileWin32,
 };
 
 }  // namespace

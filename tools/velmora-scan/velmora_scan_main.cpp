@@ -6,11 +6,11 @@
 // written, one a line. Every failure gets a message on standard error and
 // exit status 1 (2 for a bad command line).
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "device_library_binding.h"
+#include "kept_pictures.h"
 #include "picture/picture_file_names.h"
 #include "platform/library_search.h"
 #include "platform/platform.h"
@@ -36,8 +36,6 @@ std::string PictureName(const std::string& base, int pictureCount, int side) {
   return name;
 }
 
-bool FileExists(const std::string& name) { return std::ifstream(name, std::ios::binary).good(); }
-
 // Waits until the unit reports the idle state, up to waitSeconds.
 bool WaitForIdle(const devicebinding::DeviceFunctions& device, int waitSeconds) {
   for (int second = 0;; ++second) {
@@ -55,17 +53,24 @@ bool WaitForIdle(const devicebinding::DeviceFunctions& device, int waitSeconds) 
 
 bool ReadCard(const devicebinding::DeviceFunctions& device, const ScanOptions& options) {
   if (!WaitForIdle(device, options.waitSeconds)) return false;
+  // The names of one picture, then of two, as they were before the read.
+  const std::string names[3] = {PictureName(options.output, 1, 0), PictureName(options.output, 2, 0),
+                                PictureName(options.output, 2, 1)};
+  PictureFileState before[3];
+  for (int i = 0; i < 3; ++i) before[i] = StateOfPictureFile(names[i]);
+
   int pictureMode = 0;
   const int result = device.readPictureDataToBmp(options.output.c_str(), &pictureMode, options.threshold);
   const int pictureCount = pictureMode == 1 ? 1 : 2;
   if (result == 0) {
     std::string message =
         "reading the card failed: the unit's pictures did not arrive, no card was "
-        "found in them, or a file could not be written";
+        "found in them, or a file could not be written (a file that was there keeps what it held)";
     if (pictureMode != 0) {
       for (int side = 0; side < pictureCount; ++side) {
-        const std::string name = PictureName(options.output, pictureCount, side);
-        if (FileExists(name)) message += "\nvelmora-scan: kept from this read: " + name;
+        const int i = pictureCount == 1 ? 0 : 1 + side;
+        if (KeptFromThisRead(names[i], before[i]))
+          message += "\nvelmora-scan: kept from this read: " + names[i];
       }
     }
     return Fail(message);

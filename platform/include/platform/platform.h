@@ -44,6 +44,10 @@ void Pause(std::uint32_t milliseconds);
 // DeleteFileA.
 bool DeleteFileByName(const char* path);
 
+// WriteFile / write on a file the layer created for a replacement
+// (file_replacement.h): one write; *done receives the bytes written.
+bool WriteFileOnce(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+
 // The table behind the calls above. Every field is mandatory.
 struct PlatformBackend {
   FileHandle (*openDeviceFile)(const char* name);
@@ -55,6 +59,7 @@ struct PlatformBackend {
   bool (*freeLibrary)(LibraryHandle);
   void (*pause)(std::uint32_t milliseconds);
   bool (*deleteFile)(const char* path);
+  bool (*writeFile)(FileHandle, const void*, std::uint32_t, std::uint32_t*);
 };
 
 // The operating system's own backend.

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "VelmoraDll.h"
+#include "platform/testing/file_write_limit.h"
 #include "scripted_card.h"
 #include "state/device_state.h"
 
@@ -425,6 +427,22 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
     EXPECT_EQ(folder_.FileNames(), c.files);
     EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
   }
+}
+
+// The file system runs full while the picture is written: the call fails,
+// and the caller's earlier file under that name keeps its bytes.
+TEST_F(ReadPictureTest, AFullFileSystemFailsTheCallAndKeepsTheCallersFile) {
+  const std::string earlier(150000, 'e');
+  { std::ofstream(folder_.File("full.bmp"), std::ios::binary) << earlier; }
+  QueueCard(unit_, 1, {ScriptedSide{}});
+  int pictureMode = 0;
+  {
+    platform::testing::ScopedFileWriteLimit limit(20000);
+    EXPECT_EQ(Read("full.bmp", &pictureMode), 0);
+  }
+  EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"full.bmp"});
+  const std::vector<unsigned char> kept = ReadFileBytes(folder_.File("full.bmp"));
+  EXPECT_TRUE(std::string(kept.begin(), kept.end()) == earlier);
 }
 
 TEST_F(ReadPictureTest, AFileThatCannotBeWrittenFailsTheCall) {

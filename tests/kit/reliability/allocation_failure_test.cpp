@@ -164,14 +164,18 @@ class HarnessBackend {
     Scope s;
     return inner_->deleteFile(p);
   }
+  static bool WriteFile(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
+    Scope s;
+    return inner_->writeFile(f, b, c, d);
+  }
 
   static const platform::PlatformBackend* inner_;
   static const platform::PlatformBackend kTable;
 };
 
 const platform::PlatformBackend* HarnessBackend::inner_ = nullptr;
-const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close, Load,
-                                                          Find, Free, Pause, Delete};
+const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close,  Load,
+                                                          Find, Free, Pause, Delete, WriteFile};
 
 struct DeviceRun {
   int result = 0;

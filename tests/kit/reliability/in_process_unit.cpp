@@ -51,9 +51,13 @@ bool FreeEntry(platform::LibraryHandle library) {
 }
 void PauseEntry(std::uint32_t milliseconds) { installed->Pause(milliseconds); }
 bool DeleteEntry(const char* path) { return platform::SystemBackend().deleteFile(path); }
+bool WriteFileEntry(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
+  return platform::SystemBackend().writeFile(f, b, c, d);
+}
 
 const platform::PlatformBackend kBackend = {
-    OpenEntry, ReadEntry, WriteEntry, CloseEntry, LoadEntry, FindEntry, FreeEntry, PauseEntry, DeleteEntry,
+    OpenEntry, ReadEntry, WriteEntry, CloseEntry,  LoadEntry,
+    FindEntry, FreeEntry, PauseEntry, DeleteEntry, WriteFileEntry,
 };
 
 // The endpoint of a driver name: 0 for the device, else the pipe digit;

@@ -15,7 +15,8 @@
 //   - libraries load from the system unless the test registered a fake
 //     module of that name (with its symbols) or refused the name;
 //   - pauses go to a VirtualClock: no real waiting;
-//   - file deletion goes to the system and is recorded.
+//   - file deletion and file writes go to the system; deletions are
+//     recorded.
 // Everything that happens is also kept as one ordered list of events, so a
 // test can check, say, that a pause came between a write and a read.
 // All members may be called from any thread.

@@ -1,0 +1,74 @@
+// The steps of a file replacement on POSIX systems (replacement_steps.h):
+// lstat to look at the name (a link is not followed, a FIFO is never
+// opened), an exclusive open that follows no link, fsync, rename.
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "replacement_steps.h"
+
+namespace platform {
+namespace replacement {
+namespace {
+
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as for any new file
+constexpr mode_t kPermissionBits = 0777;
+
+int Descriptor(FileHandle file) { return static_cast<int>(file); }
+
+}  // namespace
+
+NameFacts ExamineName(const char* path) {
+  NameFacts facts;
+  struct stat info;
+  if (lstat(path, &info) != 0) return facts;  // free, or unreachable: the create will tell
+  if (S_ISLNK(info.st_mode)) {
+    facts.kind = NameKind::kLink;
+  } else if (!S_ISREG(info.st_mode)) {
+    facts.kind = NameKind::kRefused;  // folder, FIFO, device, socket
+  } else if (access(path, W_OK) != 0 && errno != ENOENT) {
+    facts.kind = NameKind::kRefused;  // a file this process could not have written in place
+  } else {
+    facts.kind = NameKind::kFile;
+    facts.permissionBits = static_cast<std::uint32_t>(info.st_mode & kPermissionBits);
+  }
+  return facts;
+}
+
+FileHandle CreateExclusively(const char* name, const NameFacts& replaced, bool* taken) {
+  *taken = false;
+  const int file = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+  if (file < 0) {
+    *taken = errno == EEXIST;
+    return kInvalidFile;
+  }
+  // Where the file system keeps no modes (FAT) this fails; the file then
+  // has what every file there has.
+  if (replaced.kind == NameKind::kFile) (void)fchmod(file, static_cast<mode_t>(replaced.permissionBits));
+  return static_cast<FileHandle>(file);
+}
+
+bool FlushAndClose(FileHandle file) {
+  bool flushed;
+  do {
+    flushed = fsync(Descriptor(file)) == 0;
+  } while (!flushed && errno == EINTR);
+  // Linux releases the descriptor even when close reports an error; the
+  // error (a delayed write failure) still means the data may be lost.
+  const bool closed = close(Descriptor(file)) == 0;
+  return flushed && closed;
+}
+
+void CloseQuietly(FileHandle file) { close(Descriptor(file)); }
+
+bool RenameOver(const char* from, const char* to) { return rename(from, to) == 0; }
+
+void RemoveQuietly(const char* name) { unlink(name); }
+
+std::uint32_t ProcessNumber() { return static_cast<std::uint32_t>(getpid()); }
+
+}  // namespace replacement
+}  // namespace platform
