@@ -21,11 +21,13 @@ const PlatformBackend* SetPlatformBackend(const PlatformBackend* backend) {
 }
 
 FileHandle OpenDeviceFile(const char* name) { return Current().openDeviceFile(name); }
-bool ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
-  return Current().readDeviceFile(file, buffer, count, done);
+TransferResult ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                              std::uint32_t limitMilliseconds) {
+  return Current().readDeviceFile(file, buffer, count, done, limitMilliseconds);
 }
-bool WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
-  return Current().writeDeviceFile(file, data, count, done);
+TransferResult WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done,
+                               std::uint32_t limitMilliseconds) {
+  return Current().writeDeviceFile(file, data, count, done, limitMilliseconds);
 }
 bool CloseDeviceFile(FileHandle file) { return Current().closeDeviceFile(file); }
 LibraryHandle LoadLibraryByName(const char* name) { return Current().loadLibrary(name); }

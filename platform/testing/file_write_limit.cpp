@@ -26,7 +26,8 @@ ScopedFileWriteLimit::~ScopedFileWriteLimit() {
   installedLimit = nullptr;
 }
 
-bool ScopedFileWriteLimit::Write(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+bool ScopedFileWriteLimit::Write(FileHandle file, const void* data, std::uint32_t count,
+                                 std::uint32_t* done) {
   *done = 0;
   if (written_ >= limit_) return false;
   if (hook_) hook_();

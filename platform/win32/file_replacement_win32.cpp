@@ -65,7 +65,8 @@ NameFacts ExamineName(const char* path) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
   if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::kRefused : NameKind::kLink;
-  } else if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+  } else if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) !=
+             0) {
     facts.kind = NameKind::kRefused;
   } else {
     facts.kind = NameKind::kFile;
@@ -77,7 +78,8 @@ NameFacts ExamineName(const char* path) {
 // created there would.
 FileHandle CreateExclusively(const char* name, const NameFacts&, bool* taken) {
   *taken = false;
-  const HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;

@@ -1,7 +1,12 @@
 // The system backend on Windows: each platform call is the Win32 function
 // itself, with the arguments the device library's protocol prescribes
 // (device and pipe names opened for reading and writing, share mode 0,
-// existing only, no overlapped I/O).
+// existing only). The names are opened for overlapped I/O so that each
+// transfer can be given a time limit: the call is started, waited for up
+// to the limit, and cancelled (CancelIo: the library's transfers are
+// started and waited for on one thread) when it has not completed. After
+// a cancel the transfer's end is waited for, so that the driver never
+// writes into a buffer that the caller has taken back.
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -13,22 +18,49 @@ HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 FileHandle OpenDeviceFileWin32(const char* name) {
   if (name == nullptr) return kInvalidFile;
-  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
   return reinterpret_cast<FileHandle>(handle);
 }
 
-bool ReadDeviceFileWin32(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
+// Completes one overlapped ReadFile or WriteFile that has been started.
+TransferResult FinishTransfer(HANDLE file, OVERLAPPED* overlapped, BOOL started, std::uint32_t limit,
+                              std::uint32_t* done) {
   DWORD moved = 0;
-  const BOOL ok = ReadFile(AsHandle(file), buffer, count, &moved, nullptr);
+  if (!started && GetLastError() != ERROR_IO_PENDING) return TransferResult::kFailed;
+  if (WaitForSingleObject(overlapped->hEvent, limit) != WAIT_OBJECT_0) {
+    CancelIo(file);
+    GetOverlappedResult(file, overlapped, &moved, TRUE);  // the cancel has taken effect
+    if (done != nullptr) *done = 0;
+    return TransferResult::kTimedOut;
+  }
+  const BOOL ok = GetOverlappedResult(file, overlapped, &moved, FALSE);
   if (done != nullptr) *done = moved;
-  return ok != FALSE;
+  return ok != FALSE ? TransferResult::kDone : TransferResult::kFailed;
 }
 
-bool WriteDeviceFileWin32(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
-  DWORD moved = 0;
-  const BOOL ok = WriteFile(AsHandle(file), data, count, &moved, nullptr);
-  if (done != nullptr) *done = moved;
-  return ok != FALSE;
+TransferResult ReadDeviceFileWin32(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                                   std::uint32_t limit) {
+  if (done != nullptr) *done = 0;
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (overlapped.hEvent == nullptr) return TransferResult::kFailed;
+  const BOOL started = ReadFile(AsHandle(file), buffer, count, nullptr, &overlapped);
+  const TransferResult result = FinishTransfer(AsHandle(file), &overlapped, started, limit, done);
+  CloseHandle(overlapped.hEvent);
+  return result;
+}
+
+TransferResult WriteDeviceFileWin32(FileHandle file, const void* data, std::uint32_t count,
+                                    std::uint32_t* done, std::uint32_t limit) {
+  if (done != nullptr) *done = 0;
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (overlapped.hEvent == nullptr) return TransferResult::kFailed;
+  const BOOL started = WriteFile(AsHandle(file), data, count, nullptr, &overlapped);
+  const TransferResult result = FinishTransfer(AsHandle(file), &overlapped, started, limit, done);
+  CloseHandle(overlapped.hEvent);
+  return result;
 }
 
 bool CloseDeviceFileWin32(FileHandle file) { return CloseHandle(AsHandle(file)) != FALSE; }

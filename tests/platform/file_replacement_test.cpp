@@ -78,20 +78,27 @@ std::vector<NameCase> NameCases() {
   auto keepsOld = [](const ScratchFolder& f) { EXPECT_EQ(ReadText(f.File("p.bmp")), kOld); };
   std::vector<NameCase> cases = {
       {"nothing", [](const ScratchFolder&) {}, FileReplaceResult::kReplaced, {"p.bmp"}, isNewFile},
-      {"a file of the caller's", [](const ScratchFolder& f) { WriteText(f.File("p.bmp"), kOld); },
-       FileReplaceResult::kReplaced, {"p.bmp"}, isNewFile},
-      {"a folder", [](const ScratchFolder& f) { fs::create_directory(f.File("p.bmp")); },
-       FileReplaceResult::kNameRefused, {"p.bmp"},
+      {"a file of the caller's",
+       [](const ScratchFolder& f) { WriteText(f.File("p.bmp"), kOld); },
+       FileReplaceResult::kReplaced,
+       {"p.bmp"},
+       isNewFile},
+      {"a folder",
+       [](const ScratchFolder& f) { fs::create_directory(f.File("p.bmp")); },
+       FileReplaceResult::kNameRefused,
+       {"p.bmp"},
        [](const ScratchFolder& f) { EXPECT_TRUE(fs::is_directory(f.File("p.bmp"))); }},
       // A file this process could not write in place is left alone (root
       // may write any file, so it is replaced there).
       {"a read-only file",
        [](const ScratchFolder& f) {
          WriteText(f.File("p.bmp"), kOld);
-         fs::permissions(f.File("p.bmp"), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+         fs::permissions(f.File("p.bmp"),
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                          fs::perm_options::remove);
        },
-       RunsAsRoot() ? FileReplaceResult::kReplaced : FileReplaceResult::kNameRefused, {"p.bmp"},
+       RunsAsRoot() ? FileReplaceResult::kReplaced : FileReplaceResult::kNameRefused,
+       {"p.bmp"},
        RunsAsRoot() ? std::function<void(const ScratchFolder&)>(isNewFile) : keepsOld},
   };
 #ifndef _WIN32
@@ -100,17 +107,22 @@ std::vector<NameCase> NameCases() {
                      WriteText(f.File("theirs.txt"), kOld);
                      fs::create_symlink(f.File("theirs.txt"), f.File("p.bmp"));
                    },
-                   FileReplaceResult::kReplaced, {"p.bmp", "theirs.txt"},
+                   FileReplaceResult::kReplaced,
+                   {"p.bmp", "theirs.txt"},
                    [isNewFile](const ScratchFolder& f) {
                      isNewFile(f);
                      EXPECT_EQ(ReadText(f.File("theirs.txt")), kOld);
                    }});
-  cases.push_back({"a dangling link: nothing is created at its target",
-                   [](const ScratchFolder& f) { fs::create_symlink(f.File("elsewhere.bmp"), f.File("p.bmp")); },
-                   FileReplaceResult::kReplaced, {"p.bmp"}, isNewFile});
+  cases.push_back(
+      {"a dangling link: nothing is created at its target",
+       [](const ScratchFolder& f) { fs::create_symlink(f.File("elsewhere.bmp"), f.File("p.bmp")); },
+       FileReplaceResult::kReplaced,
+       {"p.bmp"},
+       isNewFile});
   cases.push_back({"a FIFO: refused at once, never opened",
                    [](const ScratchFolder& f) { ASSERT_EQ(mkfifo(f.File("p.bmp").c_str(), 0600), 0); },
-                   FileReplaceResult::kNameRefused, {"p.bmp"},
+                   FileReplaceResult::kNameRefused,
+                   {"p.bmp"},
                    [](const ScratchFolder& f) { EXPECT_TRUE(fs::is_fifo(f.File("p.bmp"))); }});
 #endif
   return cases;

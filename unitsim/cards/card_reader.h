@@ -39,6 +39,7 @@ constexpr std::uint8_t kStateFeedingForScanning = 128;
 struct CardReaderSettings {
   int readyAfterPolls = 1;   // 1: the first status read after a command shows the ready bit
   int insertPhaseReads = 2;  // status reads in each of the states 128 and 32
+  std::uint32_t replyDelayMilliseconds = 1000;  // how late the answers come with late-replies
 };
 
 class CardReader : public ScanSource {
@@ -60,6 +61,7 @@ class CardReader : public ScanSource {
   DataReply ReadDataPipe(std::uint32_t count) override;
   void OnUnplugged() override;
   bool OnStatusRead(UnitPanel& panel) override;
+  AnswerTiming TimingOf(AnswerKind kind) override;
   bool ApplyControlCommand(const std::string& line, UnitPanel& panel, std::string* reply) override;
 
  private:

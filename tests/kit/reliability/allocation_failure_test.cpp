@@ -132,13 +132,15 @@ class HarnessBackend {
     Scope s;
     return inner_->openDeviceFile(n);
   }
-  static bool Read(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d) {
+  static platform::TransferResult Read(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d,
+                                       std::uint32_t limit) {
     Scope s;
-    return inner_->readDeviceFile(f, b, c, d);
+    return inner_->readDeviceFile(f, b, c, d, limit);
   }
-  static bool Write(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
+  static platform::TransferResult Write(platform::FileHandle f, const void* b, std::uint32_t c,
+                                        std::uint32_t* d, std::uint32_t limit) {
     Scope s;
-    return inner_->writeDeviceFile(f, b, c, d);
+    return inner_->writeDeviceFile(f, b, c, d, limit);
   }
   static bool Close(platform::FileHandle f) {
     Scope s;
