@@ -8,7 +8,13 @@
  * ReadPictureDataToBmp  fetches the scanned side(s) of a card, scales them
  *                       to two thirds, deskews and crops them and stores
  *                       8-bit grey BMP files; *pictureMode receives 1 (one
- *                       file), 2 or 3 (two files, "-0" and "-1")
+ *                       file), 2 or 3 (two files, "-0" and "-1"). A
+ *                       picture of more than 64 Mi pixels (8192 x 8192)
+ *                       is refused before anything is read or allocated.
+ *                       Each file is written whole under a temporary name
+ *                       beside it and then takes the name: a file that
+ *                       was there keeps what it held when the new one
+ *                       cannot be written.
  *
  * Each function returns 1 on success and 0 on failure. Calls from several
  * threads are held apart by the library: each call runs alone, and a call

@@ -5,8 +5,9 @@
 //   3. picture query ESC 'N' 8, ready wait (20 polls), reply: the side code
 //      gives the picture mode and the requests (picture_plan.h);
 //   4. for each side: give up if the unit's latest state is the error
-//      state; request, ready wait (10 polls), reply with the size, receive
-//      buffer and one read of the data;
+//      state; request, ready wait (10 polls), reply with the size (refused
+//      when a side is 0 or the picture exceeds the size ceiling of
+//      receive_buffer.h), receive buffer and one read of the data;
 //   5. once all pictures are in: for each, its file name, PreparePicture
 //      with the size from its own reply, and the BMP file.
 //
@@ -50,7 +51,7 @@ bool FetchPicture(std::uint8_t requestCode, ReceivedPicture* picture) {
   if (!WaitForPictureReply(kPictureRequestReadyPolls, &deviceState.libraryStatus)) return false;
   PictureReply reply{};
   if (!ReadPictureReply(&reply)) return false;
-  if (reply.width == 0 || reply.height == 0) return false;
+  if (!PictureSizeAccepted(reply.width, reply.height)) return false;
   return ReceivePicture(reply.width, reply.height, picture);
 }
 

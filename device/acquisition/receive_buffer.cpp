@@ -9,9 +9,14 @@
 
 namespace device {
 
+bool PictureSizeAccepted(int width, int height) {
+  return width > 0 && height > 0 &&
+         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPicturePixels;
+}
+
 bool ReceivePicture(int width, int height, ReceivedPicture* picture) {
   *picture = ReceivedPicture{};
-  if (width <= 0 || height <= 0) return false;
+  if (!PictureSizeAccepted(width, height)) return false;
   const std::uint64_t count = static_cast<std::uint64_t>(PictureStride(width)) * height;
   if (count > INT_MAX) return false;
   auto* pixels = static_cast<unsigned char*>(AllocatePictureMemory(count + kReceiveReserveBytes));

@@ -3,6 +3,13 @@
 // of the picture data into its start. The size comes from the unit, so it
 // is computed in 64 bits; a picture whose data would not fit one read
 // (2 GiB) or the platform's size type fails before anything is allocated.
+//
+// A picture of more than kMaxPicturePixels is refused as soon as its reply
+// names the size, before its data is read or anything allocated. A card
+// scanned at 1200 dpi is about 4100 x 2600 pixels (10.7 million); 64 Mi
+// pixels (8192 x 8192) leaves a margin of six times that, while it keeps
+// what one call may hold (two receive buffers and the preparation's
+// copies) far inside a 32-bit process.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +17,12 @@
 
 namespace device {
 
-constexpr std::uint64_t kReceiveReserveBytes = 3145728;  // 3 MiB beyond the picture
+constexpr std::uint64_t kReceiveReserveBytes = 3145728;              // 3 MiB beyond the picture
+constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;  // 64 Mi pixels, 8192 x 8192
+
+// True when the unit's reply names a picture the library takes: neither
+// side 0, at most kMaxPicturePixels pixels.
+bool PictureSizeAccepted(int width, int height);
 
 struct ReceivedPicture {
   unsigned char* pixels = nullptr;  // null while nothing is held

@@ -190,7 +190,7 @@ TEST_F(CardReaderTest, EachFaultShowsItself) {
        [](CardReaderTest& t) {
          t.Send(0);
          ASSERT_TRUE(t.Ready());
-         EXPECT_EQ(t.Data(6), SizeReply(65535, 65535));
+         EXPECT_EQ(t.Data(6), SizeReply(65535, 32767));
          EXPECT_TRUE(t.Data().empty());
        }},
       {UnitFault::kUnplugMidPicture,

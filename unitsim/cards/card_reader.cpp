@@ -154,7 +154,10 @@ DataReply CardReader::PictureReply() {
   std::uint32_t height = static_cast<std::uint32_t>(side.height);
   if (faults_.Has(UnitFault::kZeroWidth)) width = 0;
   if (faults_.Has(UnitFault::kZeroHeight)) height = 0;
-  if (faults_.Has(UnitFault::kHugeSize)) width = height = kMaxPictureSide;
+  if (faults_.Has(UnitFault::kHugeSize)) {
+    width = kMaxPictureSide;
+    height = kMaxPictureSide / 2;
+  }
   awaited_ = Awaited::kPictureData;
   return Reply(SizeReply(width, height));
 }

@@ -16,6 +16,9 @@
 // command and stays up until the reply is read. With no card held the
 // unit never raises it.
 //
+// The huge-size fault answers 65535 x 32767, the largest picture whose
+// data still fits one read of at most 2 GiB, and then has no data.
+//
 // Inserting a card takes it through "feeding for scanning" (state 128)
 // and "scanning" (32), insertPhaseReads status reads each, to idle (0)
 // with its pictures held. The held card stays until it is ejected or

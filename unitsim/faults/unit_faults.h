@@ -6,7 +6,8 @@
 //   short-data          the picture data stops after half its bytes
 //   zero-width          the picture reply says width 0
 //   zero-height         the picture reply says height 0
-//   huge-size           the picture reply says 65535 x 65535
+//   huge-size           the picture reply says 65535 x 32767 (the largest
+//                       picture whose data fits one 2 GiB read)
 //   unplug-mid-picture  the cable comes out when the picture data is read:
 //                       that read fails and the names no longer open
 //   stops-replying      no transfer gets an answer any more (the unit has

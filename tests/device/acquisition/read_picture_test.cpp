@@ -209,6 +209,27 @@ TEST_F(ReadPictureTest, ReceiveReadAsksForStrideTimesHeight) {
   EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName), std::vector<std::uint32_t>({6, 6, 2008}));
 }
 
+// Pictures up to the size ceiling of 64 Mi pixels get their buffer and
+// their data read (which here delivers nothing, so nothing is prepared).
+TEST_F(ReadPictureTest, PicturesAtTheSizeCeilingAreRead) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{8192, 8192}, Case{65535, 1024}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    unit_.ClearEvents();
+    QueueCard(unit_, 1, {});
+    QueueReadyPolls(unit_, 1);
+    unit_.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(c.width, c.height)));
+    unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+    unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+    int pictureMode = 0;
+    EXPECT_EQ(Read("ceiling.bmp", &pictureMode), 0);
+    const std::uint32_t bytes = static_cast<std::uint32_t>((c.width + 3) & ~3) * c.height;
+    EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName), std::vector<std::uint32_t>({6, 6, bytes, bytes}));
+  }
+}
+
 TEST_F(ReadPictureTest, ShortDataReadLeavesTheRestZero) {
   // A 9 x 6 picture of which three rows arrive: at two thirds the top two
   // rows are the grey that came, the bottom two the zeros of the buffer.
@@ -354,19 +375,23 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
        single,
        2,
        {}},
-      // 46000 x 46000 fits one read but not a 32-bit process: the buffer
-      // cannot be allocated there; a 64-bit process gets it and reads.
-      {"46000 x 46000 where it cannot be allocated",
+      // Sizes over the ceiling of 64 Mi pixels are refused as soon as the
+      // reply names them: no data read, no buffer.
+      {"65535 x 32767, the largest whose data fits one read",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
-         QueueRequestAnswered(u, 46000, 46000);
-         if (sizeof(void*) > 4) {
-           u.QueueRead(kDataPipeName, ReadReply::Empty());
-           u.QueueRead(kDataPipeName, ReadReply::Empty());
-         }
+         QueueRequestAnswered(u, 65535, 32767);
        },
        single,
-       sizeof(void*) > 4 ? 4u : 2u,
+       2,
+       {}},
+      {"8192 x 8193, one row over the ceiling",
+       [](ScriptedUnit& u) {
+         QueueQueryAnswered(u, 1);
+         QueueRequestAnswered(u, 8192, 8193);
+       },
+       single,
+       2,
        {}},
       {"picture data delivers nothing twice",
        [](ScriptedUnit& u) {
