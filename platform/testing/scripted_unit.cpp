@@ -289,7 +289,7 @@ TransferResult ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t c
   if (done != nullptr) *done = answered ? static_cast<std::uint32_t>(delivered) : 0;
 
   LockGuard guard(lock_);
-  Record({EventKind::kRead, name, count, reply.bytes, reply.callSucceeds, limit, !answered});
+  Record({EventKind::kRead, name, count, std::move(reply.bytes), reply.callSucceeds, limit, !answered});
   return answered ? Ended(reply.callSucceeds) : TransferResult::kTimedOut;
 }
 
