@@ -69,6 +69,9 @@ let language = localStorage.getItem("velmora-language") ||
 let lastStatus = null;
 let lastMessage = null;  // {key} or {error, detail}
 let scanning = false;
+// The newest events first, kept so that a change of language shows them in
+// the new one too.
+const loggedEvents = [];
 
 const $ = (id) => document.getElementById(id);
 const t = () => TEXTS[language];
@@ -88,6 +91,7 @@ function setLanguage(next) {
   renderStatus();
   renderMessage();
   renderPictureCaptions();
+  renderLog();
 }
 
 function headText(flags) {
@@ -230,14 +234,21 @@ async function scan() {
   await refreshStatus();
 }
 
-function logEvent(name, data) {
-  const item = document.createElement("li");
-  const time = new Date().toLocaleTimeString();
-  const detail = name === "port-closed" ? ` (${data.by})` : name === "scan-finished" && !data.ok ? ` (${data.error})` : "";
-  item.textContent = `${time} ${t().eventNames[name] || name}${detail}`;
+function renderLog() {
   const log = $("event-log");
-  log.prepend(item);
-  while (log.children.length > 100) log.lastChild.remove();
+  log.replaceChildren();
+  for (const { time, name, data } of loggedEvents) {
+    const item = document.createElement("li");
+    const detail = name === "port-closed" ? ` (${data.by})` : name === "scan-finished" && !data.ok ? ` (${data.error})` : "";
+    item.textContent = `${time.toLocaleTimeString()} ${t().eventNames[name] || name}${detail}`;
+    log.append(item);
+  }
+}
+
+function logEvent(name, data) {
+  loggedEvents.unshift({ time: new Date(), name, data });
+  if (loggedEvents.length > 100) loggedEvents.pop();
+  renderLog();
 }
 
 function listen() {

@@ -33,6 +33,7 @@ class BridgeFixture : public ::testing::Test {
     ASSERT_TRUE(runtime_.Ready());
     ASSERT_TRUE(unit_.Start(VELMORA_UNITSIM_PROGRAM, unitArguments));
     ASSERT_TRUE(bridge_.Start(VELMORA_BRIDGE_PROGRAM, bridgeArguments)) << bridge_.StartLines();
+    ASSERT_FALSE(bridge_.Token().empty()) << bridge_.TokenFile();
   }
   void TearDown() override {
     bridge_.Stop();

@@ -15,14 +15,19 @@ namespace bridge_test {
 
 class BridgeProcess {
  public:
-  // Starts the bridge with --port 0 and the arguments; true once it is
-  // ready.
-  bool Start(const std::string& program, std::vector<std::string> arguments = {}) {
+  // Starts the bridge with --port 0 and the arguments (after `launcher`'s
+  // own, for a bridge run by another program: Wine); true once it is
+  // ready. The token is read from the token file where that is a Linux
+  // path.
+  bool Start(const std::string& program, std::vector<std::string> arguments = {},
+             const std::vector<std::string>& launcher = {}) {
     arguments.insert(arguments.begin(), {"--port", "0"});
+    arguments.insert(arguments.begin(), launcher.begin(), launcher.end());
     if (!child_.Start(program, arguments)) return false;
     for (int lines = 0; lines < 20; ++lines) {
-      const std::string line = child_.ReadLine();
+      std::string line = child_.ReadLine();
       if (line.empty()) return false;
+      if (line.back() == '\r') line.pop_back();  // the Windows program's line ends
       startLines_ += line + "\n";
       Take(line, "velmora-bridge: listening on http://127.0.0.1:", &portText_);
       Take(line, "velmora-bridge: token file ", &tokenFile_);
@@ -33,15 +38,16 @@ class BridgeProcess {
     port_ = static_cast<std::uint16_t>(std::stoi(portText_.empty() ? "0" : portText_));
     std::ifstream file(tokenFile_);
     std::getline(file, token_);
-    started_ = port_ != 0 && !token_.empty();
+    started_ = port_ != 0;
     return started_;
   }
 
-  // SIGTERM, then the exit status (-1 when it did not exit normally).
-  int Stop(std::string* output = nullptr) {
+  // The signal (SIGTERM; Wine turns SIGINT into the console's Ctrl+C),
+  // then the exit status (-1 when it did not exit normally).
+  int Stop(std::string* output = nullptr, int signal = SIGTERM) {
     if (!started_) return -1;
     started_ = false;
-    child_.Signal(SIGTERM);
+    child_.Signal(signal);
     std::string out, errors;
     const int status = child_.Wait(&out, &errors);
     if (output != nullptr) *output = out + errors;
