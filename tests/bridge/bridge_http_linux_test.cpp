@@ -44,8 +44,9 @@ bool DecodeGreyPng(const std::string& png, bridge::GreyPicture* picture) {
 // velmora-scan's files for the card the unit holds, after the bridge has
 // let go of the port.
 std::vector<std::string> ScanWithTool(const velmora_test::ScratchFolder& folder, int sides) {
+  // In the scratch folder, where Carvell keeps its snapshot while it works.
   const std::string command =
-      std::string("'") + VELMORA_SCAN_PROGRAM + "' -o '" + folder.File("card") + "' > /dev/null";
+      "cd '" + folder.Path() + "' && '" + std::string(VELMORA_SCAN_PROGRAM) + "' -o card > /dev/null";
   EXPECT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> files;
   if (sides == 1) return {AsText(velmora_test::ReadFileBytes(folder.File("card.bmp")))};

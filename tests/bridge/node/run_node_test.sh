@@ -3,7 +3,8 @@
 # scripts and the pinned package files there, installs the packages with
 # `npm ci` when the lock file changed (puppeteer-core, which uses the
 # system's Chromium and downloads nothing), and runs the script with the
-# arguments given. Exit 77 (skipped) when Node or npm is missing.
+# arguments given, from the caller's folder (relative paths in them stay
+# right). Exit 77 (skipped) when Node or npm is missing.
 #   run_node_test.sh WORK_FOLDER SCRIPT [ARGUMENTS...]
 set -euo pipefail
 work=$1 script=$2
@@ -15,13 +16,13 @@ if ! command -v node >/dev/null; then
 fi
 mkdir -p "$work"
 cp "$here"/*.mjs "$here/package.json" "$here/package-lock.json" "$work/"
-cd "$work"
-if [ "$script" != load_run.mjs ] && ! cmp -s package-lock.json node_modules/.velmora-lock 2>/dev/null; then
+if [ "$script" != load_run.mjs ] && ! cmp -s "$work/package-lock.json" "$work/node_modules/.velmora-lock" 2>/dev/null; then
   if ! command -v npm >/dev/null; then
     echo "bridge node test: skipped: npm is not installed"
     exit 77
   fi
-  npm ci --ignore-scripts --no-audit --no-fund --loglevel=error
-  cp package-lock.json node_modules/.velmora-lock
+  (cd "$work" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  cp "$work/package-lock.json" "$work/node_modules/.velmora-lock"
 fi
-exec node "$script" "$@"
+# Modules resolve from the script's folder (its node_modules), not from here.
+exec node "$work/$script" "$@"
