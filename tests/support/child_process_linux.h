@@ -60,6 +60,11 @@ class ChildProcess {
     return ReadLine();
   }
 
+  // Sends a signal to the child (SIGTERM: ask it to stop).
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
+
   // Waits for the child to end; its exit status, with all it wrote.
   int Wait(std::string* output, std::string* errors) {
     close(toChild_);
