@@ -10,7 +10,8 @@
 namespace device {
 
 struct PictureMemoryState {
-  std::int64_t blocksHeld = 0;  // allocated and not yet released
+  std::int64_t blocksHeld = 0;          // allocated and not yet released
+  std::int64_t refusedAllocations = 0;  // sizes the heap could not give (out of memory)
 };
 
 extern PictureMemoryState pictureMemory;

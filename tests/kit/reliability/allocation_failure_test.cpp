@@ -249,6 +249,22 @@ TEST_P(DeviceAllocationTest, ReadFailsCleanlyAtEveryAllocation) {
               GetParam(), normal.window.allocations, absorbed);
 }
 
+// A refused picture block is counted, so that a caller can tell a lack of
+// memory from the unit's failures.
+TEST(PictureMemoryTest, CountsTheBlocksTheHeapRefused) {
+  const std::int64_t refusedBefore = device::pictureMemory.refusedAllocations;
+  ArmAllocations(1);
+  void* refused = device::AllocatePictureMemory(4096);
+  DisarmAllocations();
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(device::pictureMemory.refusedAllocations, refusedBefore + 1);
+
+  void* given = device::AllocatePictureMemory(4096);
+  EXPECT_NE(given, nullptr);
+  device::ReleasePictureMemory(given);
+  EXPECT_EQ(device::pictureMemory.refusedAllocations, refusedBefore + 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sides, DeviceAllocationTest, testing::Values(1, 2),
                          [](const testing::TestParamInfo<int>& info) {
                            return info.param == 1 ? std::string("OneSide") : std::string("TwoSides");
