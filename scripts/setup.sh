@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev
   libopencv-dev
   clang libclang-rt-14-dev llvm-14 clang-format
+  libsane-dev sane-utils python3-sane python3-numpy simple-scan dbus-daemon
 )
 
 sudo_if_needed() {
