@@ -29,6 +29,13 @@ UNITSIM = os.environ["VELMORA_UNITSIM_PROGRAM"]
 VELMORA_SCAN = os.environ["VELMORA_SCAN_PROGRAM"]
 
 
+def kit_environment():
+    """The environment for the kit's own programs: in a sanitizer build they
+    carry the sanitizer's runtime themselves, so the one preloaded into
+    this interpreter must not reach them."""
+    return {name: value for name, value in os.environ.items() if name != "LD_PRELOAD"}
+
+
 class UnitProcess:
     """velmora-unitsim in a runtime folder of its own, for a with block."""
 
@@ -39,7 +46,7 @@ class UnitProcess:
         self.folder = tempfile.mkdtemp(prefix="velmora-python-sane-")
         os.environ["XDG_RUNTIME_DIR"] = self.folder
         self.process = subprocess.Popen([UNITSIM, *self.arguments], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
+                                        stdout=subprocess.PIPE, text=True, env=kit_environment())
         if " ready " not in self.process.stdout.readline():
             raise RuntimeError("velmora-unitsim did not start")
         return self
@@ -97,7 +104,8 @@ class PythonSaneTest(unittest.TestCase):
                 device.close()
 
             with tempfile.TemporaryDirectory() as work:
-                subprocess.run([VELMORA_SCAN, "-o", "card"], cwd=work, check=True, stdout=subprocess.DEVNULL)
+                subprocess.run([VELMORA_SCAN, "-o", "card"], cwd=work, check=True, stdout=subprocess.DEVNULL,
+                               env=kit_environment())
                 for side, frame in enumerate(frames):
                     expected = read_grey_bmp(os.path.join(work, "card-%d.bmp" % side))
                     self.assertEqual(frame.shape, expected.shape)

@@ -63,13 +63,11 @@ class SaneClients {
 
   // Runs a frontend to its end.
   static ClientRun Run(const std::string& program, const std::vector<std::string>& arguments) {
-    velmora_test::ChildProcess child;
-    ClientRun run;
-    const auto start = std::chrono::steady_clock::now();
-    if (!StartClient(&child, program, arguments)) return run;
-    run.exitStatus = child.Wait(&run.output, &run.errors);
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return run;
+    return RunChild(program, arguments, true);
+  }
+  // Runs one of the kit's programs (built with the sanitizer if any) to its end.
+  static ClientRun RunKitProgram(const std::string& program, const std::vector<std::string>& arguments) {
+    return RunChild(program, arguments, false);
   }
 
   static ClientRun Scanimage(const std::vector<std::string>& arguments) {
@@ -77,6 +75,17 @@ class SaneClients {
   }
 
  private:
+  static ClientRun RunChild(const std::string& program, const std::vector<std::string>& arguments,
+                            bool frontend) {
+    velmora_test::ChildProcess child;
+    ClientRun run;
+    const auto start = std::chrono::steady_clock::now();
+    if (!(frontend ? StartClient(&child, program, arguments) : child.Start(program, arguments))) return run;
+    run.exitStatus = child.Wait(&run.output, &run.errors);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+  }
+
   velmora_test::PrivateRuntimeFolder runtime_;
 };
 

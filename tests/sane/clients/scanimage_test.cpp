@@ -116,7 +116,7 @@ TEST_F(ScanimageTest, BatchOfATwoSidedCardGivesVelmoraScansPicturesByteForByte) 
 
     std::vector<std::string> scan = {"-o", "card"};
     scan.insert(scan.end(), c.velmoraScan.begin(), c.velmoraScan.end());
-    const ClientRun reference = SaneClients::Run(VELMORA_SCAN_PROGRAM, scan);
+    const ClientRun reference = SaneClients::RunKitProgram(VELMORA_SCAN_PROGRAM, scan);
     ASSERT_EQ(reference.exitStatus, 0) << reference.errors;
     EXPECT_EQ(folder.FileNames(),
               (std::vector<std::string>{"card-0.bmp", "card-1.bmp", "card-1.png", "card-2.png"}))
