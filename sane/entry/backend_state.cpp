@@ -14,16 +14,23 @@ namespace {
 
 constexpr SANE_Int kBackendBuild = 1;
 
-// The character a name opens: the first unit listed for "" (the
-// frontend's default device), else the name's own, when configured.
+// The character a name opens: the first configured unit that answers for
+// "" (the frontend's default device), else the name's own, when
+// configured. The device list handed out stays as it is: it must remain
+// valid until the next sane_get_devices.
 bool CharacterToOpen(SANE_String_Const name, char* deviceCharacter) {
-  BackendState& b = backendState;
+  const std::vector<char>& configured = backendState.config.deviceCharacters;
   if (name != nullptr && name[0] == '\0') {
-    const SANE_Device** listed = b.devices.Refresh(b.config.deviceCharacters, '\0');
-    return listed[0] != nullptr && ParseDeviceName(listed[0]->name, deviceCharacter);
+    for (char c : configured) {
+      if (ProbeUnit(c) != UnitPresence::kAbsent) {
+        *deviceCharacter = c;
+        return true;
+      }
+    }
+    return false;
   }
   if (!ParseDeviceName(name, deviceCharacter)) return false;
-  for (char c : b.config.deviceCharacters) {
+  for (char c : configured) {
     if (c == *deviceCharacter) return true;
   }
   return false;

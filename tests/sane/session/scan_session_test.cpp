@@ -114,6 +114,7 @@ TEST_F(ScanSessionTest, ListsTheUnitAndHoldsItAsOpenUSBPortDoes) {
 
   SANE_Handle handle = nullptr;
   ASSERT_EQ(sane_velmora_open("", &handle), SANE_STATUS_GOOD) << "the first unit listed";
+  EXPECT_EQ(std::string(devices[0]->name), "0") << "the list handed out stays valid";
   EXPECT_EQ(unit.OpenSessions(), 4) << "the device and its three pipes";
   SANE_Handle second = nullptr;
   EXPECT_EQ(sane_velmora_open("0", &second), SANE_STATUS_DEVICE_BUSY);
