@@ -48,6 +48,9 @@ class UnitProcess:
         self.process = subprocess.Popen([UNITSIM, *self.arguments], stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True, env=kit_environment())
         if " ready " not in self.process.stdout.readline():
+            self.process.kill()
+            self.process.communicate()
+            shutil.rmtree(self.folder, ignore_errors=True)
             raise RuntimeError("velmora-unitsim did not start")
         return self
 
