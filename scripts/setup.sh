@@ -13,6 +13,7 @@ packages=(
   libopencv-dev
   clang libclang-rt-14-dev llvm-14 clang-format
   libboost-dev nodejs chromium
+  libsane-dev sane-utils python3-sane python3-numpy simple-scan dbus-daemon
 )
 
 sudo_if_needed() {
