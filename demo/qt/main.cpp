@@ -5,13 +5,22 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstring>
+
 #include "demo_state.h"
 #include "demo_window.h"
 #include "platform_library_loader.h"
 #include "single_instance.h"
+#include "velmora_version.h"
 #include "worker_runtime.h"
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so it needs no display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("velmora-demo %s\n", VELMORA_VERSION);
+    return 0;
+  }
   QApplication application(argc, argv);
 
   // The program's file name names the lock, as the executable's name

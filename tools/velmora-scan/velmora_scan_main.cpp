@@ -15,6 +15,7 @@
 #include "picture/picture_file_names.h"
 #include "platform/platform.h"
 #include "scan_options.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(kScanUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("velmora-scan %s\n", VELMORA_VERSION);
     return 0;
   }
 

@@ -1,0 +1,17 @@
+# The kit's deliverables as a product: each gets the kit's version (a
+# version resource on Windows, a SONAME on Linux, --version), and the
+# install rules and packages are made from this one list. Included by the
+# top CMakeLists.txt after every folder has declared its targets.
+velmora_product_version(VelmoraDll DESCRIPTION "MRK-4400 device library")
+velmora_product_version(Carvell DESCRIPTION "Card image library: deskew and crop")
+velmora_product_version(Scalio DESCRIPTION "Picture scaling library")
+velmora_product_version(VelmoraDemo DESCRIPTION "MRK-4400 demo dialog")
+velmora_product_version(velmora-demo DESCRIPTION "MRK-4400 demo dialog")
+velmora_product_version(carvell DESCRIPTION "Deskews and crops card pictures from files")
+velmora_product_version(velmora-scan DESCRIPTION "Reads one card from the unit into BMP files")
+velmora_product_version(velmora-synthscan DESCRIPTION "Writes a synthetic card scan")
+velmora_product_version(velmora-unitsim DESCRIPTION "Simulated MRK-4400 unit")
+# carvell prints its version from the tool's core, which its tests share.
+if(TARGET carvell_tool_core)
+  target_link_libraries(carvell_tool_core PRIVATE velmora_version)
+endif()
