@@ -15,3 +15,11 @@ velmora_product_version(velmora-unitsim DESCRIPTION "Simulated MRK-4400 unit")
 if(TARGET carvell_tool_core)
   target_link_libraries(carvell_tool_core PRIVATE velmora_version)
 endif()
+# The Linux layer looks installed libraries up by their SONAME.
+target_link_libraries(velmora_platform PUBLIC velmora_version)
+
+if(WIN32)
+  include(VelmoraSdk)
+else()
+  include(VelmoraInstall)
+endif()

@@ -12,6 +12,9 @@ packages=(
   qt6-base-dev
   libopencv-dev
   clang libclang-rt-14-dev llvm-14 clang-format
+  # The SDK: packages, import libraries, samples and their checks.
+  llvm lld zip man-db gzip dpkg-dev fakeroot lintian
+  mono-mcs mono-runtime python3 python3-numpy python3-pytest python3-setuptools python3-pip
 )
 
 sudo_if_needed() {
