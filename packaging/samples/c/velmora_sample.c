@@ -6,11 +6,10 @@
  * Build, Windows (from this folder of the SDK; the program then runs with
  * bin\VelmoraDll.dll, Carvell.dll and Scalio.dll beside it):
  *   MSVC      cl /I..\..\include velmora_sample.c ..\..\lib\VelmoraDll.lib
- *   mingw-w64 i686-w64-mingw32-gcc -I../../include velmora_sample.c -L../../lib -lVelmoraDll -o velmora_sample.exe
- * Build, Linux (installed kit):
- *   cc velmora_sample.c $(pkg-config --cflags --libs velmora-device) -o velmora_sample
- *   or CMake with the CMakeLists.txt beside this file:
- *   cmake -S . -B build && cmake --build build
+ *   mingw-w64 i686-w64-mingw32-gcc -I../../include velmora_sample.c -L../../lib -lVelmoraDll -o
+ * velmora_sample.exe Build, Linux (installed kit): cc velmora_sample.c $(pkg-config --cflags --libs
+ * velmora-device) -o velmora_sample or CMake with the CMakeLists.txt beside this file: cmake -S . -B build &&
+ * cmake --build build
  *
  * Run: velmora_sample [BASE]   writes BASE.bmp (one side) or BASE-0.bmp
  * and BASE-1.bmp (two sides); BASE defaults to "card". Exit status 0 when
@@ -55,11 +54,12 @@ static void ReportFailure(const char* call) {
 }
 
 static void PrintStatus(const DeviceStatus* status) {
-  printf("status: state %d%s, head raised %d, cover raised %d, checksum error %d,\n"
-         "        head overheated %d, paper out %d, ribbon out %d, card jam %d\n",
-         (int)status->state, status->state == 0 ? " (idle)" : "", (int)status->headRaised,
-         (int)status->coverRaised, (int)status->checksumError, (int)status->headOverheated,
-         (int)status->paperOut, (int)status->ribbonOut, (int)status->cardJam);
+  printf(
+      "status: state %d%s, head raised %d, cover raised %d, checksum error %d,\n"
+      "        head overheated %d, paper out %d, ribbon out %d, card jam %d\n",
+      (int)status->state, status->state == 0 ? " (idle)" : "", (int)status->headRaised,
+      (int)status->coverRaised, (int)status->checksumError, (int)status->headOverheated,
+      (int)status->paperOut, (int)status->ribbonOut, (int)status->cardJam);
 }
 
 /* The files ReadPictureDataToBmp wrote for base and pictureMode. */
