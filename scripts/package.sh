@@ -13,13 +13,16 @@ cd "$(dirname "$0")/.."
 what=${1:-}
 jobs=$(nproc)
 [ "${VELMORA_SKIP_SETUP:-}" = 1 ] || bash scripts/setup.sh
+# VELMORA_WERROR=ON (scripts/test.sh sets it) makes warnings errors.
+werror=()
+[ -n "${VELMORA_WERROR:-}" ] && werror=(-DVELMORA_WERROR="$VELMORA_WERROR")
 
 case $what in
   win32)
     build=build/win32
     if [ ! -f "$build/CMakeCache.txt" ]; then
       cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake -DVELMORA_BUILD_BENCH=OFF
+        -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-i686-w64-mingw32.cmake -DVELMORA_BUILD_BENCH=OFF "${werror[@]}"
     fi
     cmake --build "$build" -j "$jobs" --target velmora_sdk_contents
     (cd "$build" && cpack -G ZIP >/dev/null)
@@ -35,7 +38,9 @@ case $what in
       CFLAGS="$(flags CFLAGS) $(flags CPPFLAGS)" CXXFLAGS="$(flags CXXFLAGS) $(flags CPPFLAGS)" \
         LDFLAGS="$(flags LDFLAGS)" \
         cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF
+        -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_BENCH=OFF "${werror[@]}"
+    elif [ ${#werror[@]} -gt 0 ]; then
+      cmake -B "$build" "${werror[@]}" >/dev/null
     fi
     cmake --build "$build" -j "$jobs"
     rm -f "$build"/package/*.deb

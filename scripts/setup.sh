@@ -13,7 +13,7 @@ packages=(
   libopencv-dev
   clang libclang-rt-14-dev llvm-14 clang-format
   # The SDK: packages, import libraries, samples and their checks.
-  llvm lld zip man-db gzip dpkg-dev fakeroot lintian
+  llvm lld zip unzip man-db gzip dpkg-dev fakeroot lintian
   mono-mcs mono-runtime python3 python3-numpy python3-pytest python3-setuptools python3-pip
 )
 
