@@ -7,8 +7,7 @@
 # dpkg-shlibdeps finds what the binaries link; what they load by name at
 # run time it cannot see, so that is stated here: VelmoraDll loads Carvell
 # and Scalio (one package), the programs load VelmoraDll or Carvell.
-# Components added elsewhere (e.g. sane) become packages too, named
-# velmora-<component> unless their own files say otherwise.
+# Components added elsewhere (e.g. sane) become packages too (below).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
@@ -40,9 +39,36 @@ file(WRITE ${debian_work}/control/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${debian_work}/control/shlibs ${debian_work}/control/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
+# A component added elsewhere (sane, say) is the package
+# velmora-<component> on this version of the runtime libraries, with a
+# copyright file, unless its own files set these.
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
+  string(TOUPPER ${component} upper)
+  if(component MATCHES "^(runtime|dev|tools)$")
+    continue()
+  endif()
+  if(NOT CPACK_DEBIAN_${upper}_PACKAGE_NAME)
+    set(CPACK_DEBIAN_${upper}_PACKAGE_NAME velmora-${component})
+  endif()
+  if(NOT DEFINED CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS)
+    set(CPACK_DEBIAN_${upper}_PACKAGE_DEPENDS "${VELMORA_RUNTIME_PACKAGE} ${velmora_exact}")
+  endif()
+  if(NOT CPACK_DEBIAN_${upper}_PACKAGE_SECTION)
+    set(CPACK_DEBIAN_${upper}_PACKAGE_SECTION misc)
+  endif()
+  if(NOT CPACK_COMPONENT_${upper}_DESCRIPTION)
+    set(CPACK_COMPONENT_${upper}_DESCRIPTION "MRK-4400 card unit kit: ${component}
+The ${component} part of the kit for the MRK-4400 desktop identity-card
+unit, on the kit's runtime libraries.")
+  endif()
+  set(VELMORA_${upper}_PACKAGE ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
+  install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${VELMORA_${upper}_PACKAGE} COMPONENT ${component})
+endforeach()
+
 # Each package's Debian changelog, one entry for this version.
 string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-foreach(component runtime dev tools)
+foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${component} upper)
   set(package ${VELMORA_${upper}_PACKAGE})
   set(changelog ${debian_work}/${package}/changelog.Debian)
@@ -63,7 +89,7 @@ endforeach()
 # library with a Carvell or Scalio of another version is not a
 # combination anyone tests.
 if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-  foreach(component runtime dev tools)
+  foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     string(TOUPPER ${component} upper)
     set(package ${VELMORA_${upper}_PACKAGE})
     set(overrides "${package}: initial-upload-closes-no-bugs *\n")
