@@ -41,14 +41,14 @@ for pc in velmora-device velmora-carvell velmora-scalio; do
 done
 for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
-  "$prefix/bin/$program" --version | grep -q "^$program [0-9]" || fail "$program --version"
+  grep -q "^$program [0-9]" <<<"$("$prefix/bin/$program" --version)" || fail "$program --version"
   page=$prefix/share/man/man1/$program.1.gz
   [ -f "$page" ] || fail "no man page $program(1)"
-  man -l "$page" 2>/dev/null | grep -q "$program" || fail "man cannot read $page"
+  grep -q "$program" <<<"$(man -l "$page" 2>/dev/null)" || fail "man cannot read $page"
 done
 for page in VelmoraDll Carvell Scalio OpenUSBPort ReadPictureDataToBmp CarvellEx ScalioFileMode; do
   [ -e "$prefix/share/man/man3/$page.3.gz" ] || fail "no man page $page(3)"
-  MANPATH=$prefix/share/man man 3 "$page" 2>/dev/null | grep -q "$page" || fail "man 3 $page"
+  grep -q "$page" <<<"$(MANPATH=$prefix/share/man man 3 "$page" 2>/dev/null)" || fail "man 3 $page"
 done
 [ -f "$prefix/share/velmora/Velmora.html" ] || fail "the help page is not installed"
 [ -f "$prefix/$libdir/cmake/Velmora/VelmoraConfig.cmake" ] || fail "the CMake package is not installed"

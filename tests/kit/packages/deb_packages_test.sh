@@ -36,16 +36,16 @@ for deb in "$runtime" "$dev" "$tools"; do
   echo "$(field "$deb" Package) $(field "$deb" Version): Depends: $(field "$deb" Depends)"
 done
 for deb in "$dev" "$tools"; do
-  field "$deb" Depends | grep -q "libvelmora1 (= $version)" || fail "$(basename "$deb") does not depend on libvelmora1 (= $version)"
+  grep -q "libvelmora1 (= $version)" <<<"$(field "$deb" Depends)" || fail "$(basename "$deb") does not depend on libvelmora1 (= $version)"
 done
 for needed in "libc6 " "libstdc++6 "; do
-  field "$runtime" Depends | grep -q "$needed" || fail "libvelmora1 does not depend on $needed"
+  grep -q "$needed" <<<"$(field "$runtime" Depends)" || fail "libvelmora1 does not depend on $needed"
 done
 for needed in libpng16-16 libqt6widgets6; do
-  field "$tools" Depends | grep -q "$needed" || fail "velmora-tools does not depend on $needed"
+  grep -q "$needed" <<<"$(field "$tools" Depends)" || fail "velmora-tools does not depend on $needed"
 done
-dpkg-deb -I "$runtime" | grep -qE ' shlibs *$' || fail "libvelmora1 has no shlibs file"
-dpkg-deb -I "$runtime" | grep -qE ' triggers *$' || fail "libvelmora1 has no ldconfig trigger"
+grep -qE ' shlibs *$' <<<"$(dpkg-deb -I "$runtime")" || fail "libvelmora1 has no shlibs file"
+grep -qE ' triggers *$' <<<"$(dpkg-deb -I "$runtime")" || fail "libvelmora1 has no ldconfig trigger"
 
 if command -v lintian >/dev/null; then
   lintian "$runtime" "$dev" "$tools" >"$work/lintian.txt" 2>&1 || true
@@ -64,11 +64,11 @@ export LD_LIBRARY_PATH=$libdir
 for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo; do
   out=$("$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program ${version%-*}" ] || fail "$program --version: $out"
-  man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null | grep -q "^NAME" || fail "man -l $program.1.gz"
+  grep -q "^NAME" <<<"$(man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null)" || fail "man -l $program.1.gz"
 done
 echo "the packaged programs answer --version ${version%-*}"
 for page in VelmoraDll Carvell Scalio OpenUSBPort; do
-  man -l "$root/usr/share/man/man3/$page.3.gz" 2>/dev/null | grep -q "^SYNOPSIS" || fail "man -l $page.3.gz"
+  grep -q "^SYNOPSIS" <<<"$(man -l "$root/usr/share/man/man3/$page.3.gz" 2>/dev/null)" || fail "man -l $page.3.gz"
 done
 echo "the man pages read with man -l"
 

@@ -47,7 +47,7 @@ for binary in $binaries; do
   ! grep -q ' \.debug_' <<<"$sections" || fail "$binary keeps debug sections"
   "$OBJCOPY" --dump-section .gnu_debuglink="$work/link" "$file" "$work/dumped" 2>/dev/null &&
     [ "$(tr '\0' '\n' <"$work/link" | head -n1)" = "$binary.debug" ] || fail "$binary has no debug link to $binary.debug"
-  "$OBJDUMP" -h "$sdk/debug/$binary.debug" | grep -q ' \.debug_info' || fail "debug/$binary.debug holds no debug information"
+  grep -q ' \.debug_info' <<<"$("$OBJDUMP" -h "$sdk/debug/$binary.debug")" || fail "debug/$binary.debug holds no debug information"
   while read -r dll; do
     [[ $dll =~ $system_dlls ]] || fail "$binary imports $dll, which is not a system DLL"
   done < <("$OBJDUMP" -p "$file" | sed -n 's/^\s*DLL Name: //p')
