@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -23,10 +25,16 @@ class ScratchFolder {
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised test names
     }
-    path_ = std::filesystem::path(testing::TempDir()) / name;
-    std::error_code error;
-    std::filesystem::remove_all(path_, error);
-    ready_ = std::filesystem::create_directories(path_, error);
+    // A folder of this process's own: the same test run at the same time
+    // by another build or checkout on the machine must not share it.
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && !ready_; ++attempt) {
+      char suffix[16];
+      std::snprintf(suffix, sizeof suffix, "-%08x", static_cast<unsigned>(random()));
+      path_ = std::filesystem::path(testing::TempDir()) / (name + suffix);
+      std::error_code error;
+      ready_ = std::filesystem::create_directory(path_, error);
+    }
   }
   virtual ~ScratchFolder() {
     std::error_code ignored;
