@@ -25,6 +25,9 @@ if(WIN32)
   # copies the DLLs and the EXE and nothing else.
   add_link_options(-static-libgcc -static-libstdc++ -static)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # Debug information for the SDK's separate debug files; the shipped
+  # binaries are stripped (cmake/VelmoraSdk.cmake). It changes no code.
+  add_compile_options(-g)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VelmoraDefExports.cmake)
@@ -40,6 +43,7 @@ function(velmora_export_library target)
   cmake_parse_arguments(ARG "" "DEF_FILE;OUTPUT_NAME" "" ${ARGN})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    VELMORA_DEF_FILE ${ARG_DEF_FILE}
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
