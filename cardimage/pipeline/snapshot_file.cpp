@@ -7,16 +7,12 @@
 
 #include <stdio.h>
 
+#include "analysis/analysis_state.h"
 #include "image/bitmap_file_headers.h"
 #include "platform/new_file.h"
 #include "platform/platform.h"
 
 namespace cardimage {
-namespace {
-
-bool snapshotFilesEnabled = true;
-
-}  // namespace
 
 void MakeSnapshotName(int64_t seconds, char (&name)[kSnapshotNameBytes]) {
   snprintf(name, sizeof name, "%lld.bmp", static_cast<long long>(seconds));
@@ -39,11 +35,11 @@ bool CreateSnapshotFile(const BitmapImage& picture, const char* fileName) {
 void RemoveSnapshotFile(const char* fileName) { platform::DeleteFileByName(fileName); }
 
 bool SetSnapshotFilesEnabled(bool enabled) {
-  const bool before = snapshotFilesEnabled;
-  snapshotFilesEnabled = enabled;
+  const bool before = analysisState.switches.snapshotFiles;
+  analysisState.switches.snapshotFiles = enabled;
   return before;
 }
 
-bool SnapshotFilesEnabled() { return snapshotFilesEnabled; }
+bool SnapshotFilesEnabled() { return analysisState.switches.snapshotFiles; }
 
 }  // namespace cardimage
