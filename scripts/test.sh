@@ -2,6 +2,8 @@
 # Sets up a machine, checks the sources' format, builds both targets with
 # warnings as errors and runs every test: the native tests, the Windows
 # tests under Wine, the packages (the SDK zip, the Debian packages), the
+# card image library's tests on a portable build (the rotate-and-crop
+# methods' plain form alone, as processors other than x86 run it), the
 # native tests again under the sanitizers, and a bounded run of every fuzz
 # target. Exits non-zero on any failure.
 set -euo pipefail
@@ -34,6 +36,16 @@ if bash scripts/package.sh deb; then
 else
   status=1
 fi
+
+# build/portable: -DVELMORA_SIMD=OFF, so that every form of the methods
+# that ships is known to give the same pictures.
+portable_tests='^(rotatecrop|pipeline|analysis|image)_tests$'
+if [ ! -f build/portable/CMakeCache.txt ]; then
+  cmake -S . -B build/portable -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_SIMD=OFF \
+    -DVELMORA_BUILD_BENCH=OFF -DVELMORA_WERROR=ON >/dev/null
+fi
+cmake --build build/portable -j "$jobs" --target rotatecrop_tests pipeline_tests analysis_tests image_tests || status=1
+ctest --test-dir build/portable --output-on-failure -j "$jobs" -R "$portable_tests" || status=1
 
 bash scripts/sanitize.sh all || status=1
 bash fuzz/run.sh --time "${VELMORA_FUZZ_SECONDS:-60}" || status=1

@@ -1,57 +1,33 @@
-// Bicubic samplers (methods 1 for 24 and 8 bits): each channel convolves
-// the 4 x 4 source pixels around the truncated source point (columns and
-// rows -1 .. +2) with the CubicWeights rows of its phases, in 32-bit fixed
-// point: each row sum shifted right by 10 bits with sign, the total of the
-// four weighted row sums clamped to 0 .. 255 * 1024 and shifted right by
-// 10 bits.
-//
-// On x86 a row of taps is summed by one 16-bit multiply-and-add (SSE2's
-// pmaddwd, see VELMORA_BICUBIC_MADD). Elsewhere a point's work is done in
-// vectors of four 32-bit lanes (the compiler's vector extension): for 8
-// bits the lanes are the four rows, each row's four taps read as one
-// 32-bit word; for 24 bits the lanes are the channels, each tap one
-// pixel's bytes. Integer arithmetic gives the same values in any layout.
+// The bicubic sampler's fast form (methods 1, 24 and 8 bits): the plain
+// form's convolution (plain/bicubic_sampler.h) of the 4 x 4 source pixels
+// around the truncated source point with the CubicWeights rows of its
+// phases, each row sum shifted right by 10 bits with sign, the total
+// clamped to 0 .. 255 * 1024 and shifted right by 10 bits. A row of taps
+// is summed by one 16-bit multiply-and-add (SSE2's pmaddwd, at both
+// instruction levels), which forms the same sums exactly: every tap is a
+// level of 0 .. 255 and every weight fits 16 bits, every row sum shifted
+// by 10 bits lies within -24 .. 280, and all sums fit 32 bits.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
-#include "BitmapImage.h"
-#include "rotatecrop/cubic_weights.h"
-#include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_variant.h"
-
-// Every x86 target of ours has SSE2, whose 16-bit multiply-and-add
-// (pmaddwd) sums a row of taps in one instruction; the AVX2 variant uses
-// it too (its 32-bit lane products are no faster).
-#if defined(__SSE2__)
-#define VELMORA_BICUBIC_MADD 1
 #include <emmintrin.h>
-#else
-#define VELMORA_BICUBIC_MADD 0
-#endif
+#include "BitmapImage.h"
+
+#include "rotatecrop/cubic_weights.h"
+#include "rotatecrop/simd/cubic_weight_pairs.h"
+#include "rotatecrop/simd/source_points.h"
+#include "rotatecrop/simd/vector_variant.h"
 
 namespace cardimage {
 VELMORA_BEGIN_VARIANT
 
-typedef int32_t Int32x4 __attribute__((vector_size(16)));
-typedef uint32_t Uint32x4 __attribute__((vector_size(16)));
-
-// Four bytes from p, the first in the lowest bits.
-VELMORA_INLINE uint32_t LoadFourBytes(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-#if VELMORA_BICUBIC_MADD
-// The 16-bit multiply-and-add forms the same sums exactly: every tap is a
-// level of 0 .. 255 and every weight fits 16 bits, every row sum shifted
-// by 10 bits lies within -24 .. 280, and all sums fit 32 bits.
+// The weights w0 w1 (half 0) or w2 w3 (half 1) of a phase, four times.
 VELMORA_INLINE __m128i LoadWeightPair(const CubicWeightPairTable& table, int32_t phase, int half) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(table.pairs[phase][half]));
 }
-#endif
 
 VELMORA_INLINE int32_t ClampedLevel(int32_t total) {
   total = total < 0 ? 0 : total;
@@ -76,7 +52,6 @@ struct BicubicSampler<1> {
   BicubicSampler(const BitmapImage& bordered, const unsigned char* fillColor, void*, int)
       : base(bordered.pixels), stride(static_cast<size_t>(bordered.stride)), fill(fillColor[0]) {}
 
-#if VELMORA_BICUBIC_MADD
   const CubicWeightPairTable& weights = CubicWeightPairs();
 
   // The four rows' taps as 16-bit lanes, two rows a register, against
@@ -104,23 +79,6 @@ struct BicubicSampler<1> {
     return static_cast<unsigned char>(
         ClampedLevel(_mm_cvtsi128_si32(halves) + _mm_cvtsi128_si32(_mm_shuffle_epi32(halves, 1))));
   }
-#else
-  VELMORA_INLINE unsigned char Sample(int32_t offset, int32_t phaseX, int32_t phaseY) const {
-    // Top-left tap: one column and one row before the truncated point.
-    const unsigned char* p = base + offset - stride - 1;
-    const Uint32x4 taps = {LoadFourBytes(p), LoadFourBytes(p + stride), LoadFourBytes(p + 2 * stride),
-                           LoadFourBytes(p + 3 * stride)};
-    const int32_t* wx = CubicWeights[phaseX];
-    const int32_t* wy = CubicWeights[phaseY];
-    const Int32x4 t0 = reinterpret_cast<Int32x4>(taps & 0xFFu);
-    const Int32x4 t1 = reinterpret_cast<Int32x4>((taps >> 8) & 0xFFu);
-    const Int32x4 t2 = reinterpret_cast<Int32x4>((taps >> 16) & 0xFFu);
-    const Int32x4 t3 = reinterpret_cast<Int32x4>(taps >> 24);
-    const Int32x4 rows = (wx[0] * t0 + wx[1] * t1 + wx[2] * t2 + wx[3] * t3) >> kWeightShift;
-    return static_cast<unsigned char>(
-        ClampedLevel(wy[0] * rows[0] + wy[1] * rows[1] + wy[2] * rows[2] + wy[3] * rows[3]));
-  }
-#endif
 
   template <int kStep>
   VELMORA_INLINE void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row,
@@ -149,7 +107,6 @@ struct BicubicSampler<3> {
         stride(static_cast<size_t>(bordered.stride)),
         fill{fillColor[0], fillColor[1], fillColor[2]} {}
 
-#if VELMORA_BICUBIC_MADD
   const CubicWeightPairTable& weights = CubicWeightPairs();
 
   // One pixel from the 4 x 4 taps from p (the top-left tap's first byte).
@@ -189,30 +146,6 @@ struct BicubicSampler<3> {
     out[1] = static_cast<unsigned char>(levels >> 8);
     out[2] = static_cast<unsigned char>(levels >> 16);
   }
-#else
-  // The pixel at p as four lanes: blue, green, red and the next byte.
-  static VELMORA_INLINE Int32x4 PixelLanes(const unsigned char* p) {
-    const Int32x4 lanes = {p[0], p[1], p[2], p[3]};
-    return lanes;
-  }
-
-  // One pixel from the 4 x 4 taps from p, the lanes its channels.
-  VELMORA_INLINE void SampleColour(const unsigned char* p, int32_t phaseX, int32_t phaseY,
-                                   unsigned char* out) const {
-    const int32_t* wx = CubicWeights[phaseX];
-    const int32_t* wy = CubicWeights[phaseY];
-    Int32x4 total = {0, 0, 0, 0};
-    for (int r = 0; r < kCubicTaps; ++r) {
-      const unsigned char* q = p + r * stride;
-      const Int32x4 sum = wx[0] * PixelLanes(q) + wx[1] * PixelLanes(q + 3) + wx[2] * PixelLanes(q + 6) +
-                          wx[3] * PixelLanes(q + 9);
-      total += wy[r] * (sum >> kWeightShift);
-    }
-    out[0] = static_cast<unsigned char>(ClampedLevel(total[0]));
-    out[1] = static_cast<unsigned char>(ClampedLevel(total[1]));
-    out[2] = static_cast<unsigned char>(ClampedLevel(total[2]));
-  }
-#endif
 
   template <int kStep>
   VELMORA_INLINE void WriteRun(const SourcePoints& points, int first, int count, unsigned char* row,

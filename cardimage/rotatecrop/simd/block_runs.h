@@ -4,9 +4,10 @@
 // point-symmetric partners (B or D) are located, sampled and written in
 // one pass, with no arrays in between. The point of step j goes to pixel
 // j of its row run (forward, step +1), the partner to pixel -j of its own
-// (backward, step -1), exactly as the runs of rotate_crop_frame.h write
-// them (a row pointer addresses pixel 0 of its run). A sampler with block
-// sampling provides
+// (backward, step -1), exactly as the runs of frame.h write them (a row
+// pointer addresses pixel 0 of its run), so that every pixel gets the
+// value the plain traversal gives it. A sampler with block sampling
+// provides
 //   typedef ... Values;  lanes::EightBytes (8 bits) or lanes::ColourRun (24)
 //   void SampleBlocks(const PointBlock& points, const PointBlock& partners,
 //                     Values& pointValues, Values& partnerValues) const;
@@ -18,9 +19,9 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "rotatecrop/lane_vectors.h"
-#include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_variant.h"
+#include "rotatecrop/simd/lanes.h"
+#include "rotatecrop/simd/source_points.h"
+#include "rotatecrop/simd/vector_variant.h"
 
 namespace cardimage {
 VELMORA_BEGIN_VARIANT

@@ -1,25 +1,24 @@
-// The 1-bit sampler (every method number for 1-bit pictures): nearest
-// neighbour on single bits. An output pixel on the card takes the bit of
-// the source pixel at its whole source point, set or clear; the others
-// keep the fill pattern. The output position is a byte and a bit that step
-// with the run (rightward after bit 7 comes bit 0 of the next byte,
-// leftward before bit 0 comes bit 7 of the byte before); bits are tested
-// and placed through the mask table, and with AVX2 the eight points of a
-// whole output byte are read and tested at once.
+// The 1-bit sampler's fast form (every method number for 1-bit pictures):
+// as in the plain form (plain/one_bit_sampler.h), an output pixel on the
+// card takes the bit of the source pixel at its whole source point, set
+// or clear; the others keep the fill pattern. The output position is a
+// byte and a bit that step with the run (rightward after bit 7 comes bit 0
+// of the next byte, leftward before bit 0 comes bit 7 of the byte
+// before); bits are tested and placed through the mask table, and at the
+// AVX2 level the eight points of a whole output byte are read and tested
+// at once (WholeByte).
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#if defined(__AVX2__)
 #include <immintrin.h>
-#endif
 
 #include "BitmapImage.h"
 #include "rotatecrop/bit_masks.h"
 #include "rotatecrop/rotate_crop.h"
-#include "rotatecrop/source_points.h"
-#include "rotatecrop/vector_variant.h"
+#include "rotatecrop/simd/source_points.h"
+#include "rotatecrop/simd/vector_variant.h"
 
 namespace cardimage {
 VELMORA_BEGIN_VARIANT

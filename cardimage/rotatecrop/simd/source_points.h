@@ -1,78 +1,25 @@
-// Source points of the rotate-and-crop traversal. An output pixel at
-// (halfW + dx, halfH + dy) maps to the source point (centerX + u,
-// centerY + v) with u = dx cos + dy sin and v = dy cos - dx sin, every
-// product taken from the step tables c(k) = k cos and s(k) = k sin. For
-// one step (row distance i, column distance j) the four symmetric points
-// are
-//
-//   A (halfW + j, halfH + i)   u =  s(i) + c(j)   v =  c(i) - s(j)
-//   B (halfW - j, halfH - i)   the centre minus A's offsets
-//   C (halfW + j, halfH - i)   u =  c(j) - s(i)   v = -s(j) - c(i)
-//   D (halfW - j, halfH + i)   the centre minus C's offsets
-//
-// The functions here locate one run of points of one kind, or of a kind
-// and its mirror partner together, for a fixed row distance and j = 0, 1,
-// ..., eight points at a time in lane vectors (lane_vectors.h) and the
-// last few one by one. Every value is rounded to double exactly as one
-// point at a time would round it.
+// Source points of the rotate-and-crop traversal, located in runs: the
+// points A, B, C and D and their test against the card outline as the
+// plain traversal defines them (plain/plain_traversal.h), for one kind of
+// point, or a kind and its mirror partner together, at a fixed row
+// distance and j = 0, 1, ..., eight points at a time in lane vectors
+// (lanes.h) and the last few one by one. Every value is rounded to double
+// exactly as one point at a time would round it, and the off-card test
+// and the partner phases give the plain form's. Unlike the plain form,
+// which skips a point off the card, a run keeps every point, with onCard
+// telling.
 #pragma once
 
 #include <stdint.h>
 
-#include "rotatecrop/lane_vectors.h"
+#include "rotatecrop/method_frame.h"
 #include "rotatecrop/rotate_crop.h"
+#include "rotatecrop/simd/lanes.h"
+#include "rotatecrop/simd/traversal_records.h"
+#include "rotatecrop/simd/vector_variant.h"
 #include "rotatecrop/tenth_table.h"
-#include "rotatecrop/vector_variant.h"
 
 namespace cardimage {
-
-enum class PointKind { kA, kB, kC, kD };
-
-// What the traversal reads of CardGeometry (the centre, the card's rows,
-// and each card row's inclusive column limits, spanLeft[y - firstRow] and
-// spanRight[y - firstRow]) and the stride of the border copy it samples.
-struct CardOutline {
-  int centerX;
-  int centerY;
-  int firstRow;
-  int lastRow;
-  const int32_t* spanLeft;
-  const int32_t* spanRight;
-  int32_t borderedStride;
-  // For the block traversal (block_runs.h): the largest left limit and
-  // the smallest right limit of the card rows k .. k + kBlockRows - 1
-  // (those of them that are card rows), at k = row - firstRow.
-  const int32_t* blockLeft;
-  const int32_t* blockRight;
-};
-
-// Source rows that the points of a block of steps may cover and still be
-// tested as a whole: a quarter turn moves about one row a step.
-const int kBlockRows = 9;
-// A column span no block has: whole blocks get their offsets.
-const int32_t kNoWindow = -1;
-
-// The step tables of one method call: entry k = entry k - 1 + cos (sin).
-struct StepTables {
-  const double* c;
-  const double* s;
-};
-
-// Points of one run, indexed by the step j. A point that fails the
-// outline test has onCard 0 and x, y and phases 0, so that a sampler may
-// read at it without harm and discard the value.
-struct SourcePoints {
-  int32_t* x;       // source column; for interpolation the truncated one
-  int32_t* phaseX;  // tenths of a pixel beyond x (interpolation only)
-  int32_t* phaseY;
-  int32_t* onCard;  // 1 when the point lies on the card
-  int32_t* offset;  // byte of the source pixel in the border copy
-};
-
-// Each lane's limits read one by one, out of line so that the compiler
-// keeps it a branch taken rarely instead of computing it for every block.
-VELMORA_NOINLINE void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight,
-                                 int32_t* lefts, int32_t* rights);
 
 VELMORA_BEGIN_VARIANT
 

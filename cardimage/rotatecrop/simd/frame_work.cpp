@@ -1,30 +1,12 @@
-// The parts of the rotate-and-crop frame that do not depend on the
-// sampler: the check of the card outline and the work arrays.
-#include "rotatecrop/rotate_crop_frame.h"
+// The parts of the fast frame that do not depend on the sampler: its work
+// memory and the card's column limits in it, compiled once (with the
+// library's own flags) for every variant.
+#include "rotatecrop/simd/traversal_records.h"
 
 #include <stdint.h>
 #include <stdlib.h>
 
 namespace cardimage {
-
-bool CardOutlineFits(const CardGeometry& geometry, const BitmapImage& bordered) {
-  if (bordered.pixels == nullptr || bordered.rows == nullptr) return false;
-  const int sourceWidth = bordered.width - 2 * kBorderWidth;
-  const int sourceHeight = bordered.height - 2 * kBorderWidth;
-  if (sourceWidth < 1 || sourceHeight < 1 || geometry.rowSpans == nullptr) return false;
-  if (geometry.firstRow < 0 || geometry.firstRow > geometry.lastRow || geometry.lastRow >= sourceHeight) {
-    return false;
-  }
-  if (geometry.centerX < -kMaxCenterOffset || geometry.centerX > kMaxCenterOffset ||
-      geometry.centerY < -kMaxCenterOffset || geometry.centerY > kMaxCenterOffset) {
-    return false;
-  }
-  for (int y = geometry.firstRow; y <= geometry.lastRow; ++y) {
-    const RowSpan& span = geometry.rowSpans[y];
-    if (span.left < 0 || span.right >= sourceWidth) return false;
-  }
-  return true;
-}
 
 bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t scratchBytes,
                            TraversalWork& work) {
@@ -79,7 +61,7 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
 
 void LaneLimits(const int32_t* rows, const int32_t* spanLeft, const int32_t* spanRight, int32_t* lefts,
                 int32_t* rights) {
-  for (int lane = 0; lane < lanes::kLanes; ++lane) {
+  for (int lane = 0; lane < kBlockPoints; ++lane) {
     lefts[lane] = spanLeft[rows[lane]];
     rights[lane] = spanRight[rows[lane]];
   }
