@@ -11,7 +11,7 @@
 include(GNUInstallDirs)
 
 set(VELMORA_LIBRARIES VelmoraDll Carvell Scalio)
-set(VELMORA_PROGRAMS carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo)
+set(VELMORA_PROGRAMS carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo velmora-bridge)
 set(VELMORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 # Debian package names of the components, also the folders of their
 # documents under share/doc.

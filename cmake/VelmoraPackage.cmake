@@ -126,7 +126,9 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${VELMORA_RUNTIME_PACKAGE} ${velmora_exa
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "MRK-4400 card unit kit: programs
 velmora-scan reads one card from the unit into BMP files; velmora-demo is
-the operator's dialog; carvell deskews and crops card pictures from
-files; velmora-unitsim simulates the unit for development without
-hardware; velmora-synthscan writes synthetic card scans.")
+the operator's dialog; velmora-bridge serves the unit to browser
+applications on the same machine (HTTP on loopback, with an operator
+console); carvell deskews and crops card pictures from files;
+velmora-unitsim simulates the unit for development without hardware;
+velmora-synthscan writes synthetic card scans.")
 include(CPack)

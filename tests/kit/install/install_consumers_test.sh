@@ -41,7 +41,7 @@ done
 for pc in velmora-device velmora-carvell velmora-scalio; do
   [ -f "$prefix/$libdir/pkgconfig/$pc.pc" ] || fail "$pc.pc is not installed"
 done
-for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo; do
+for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo velmora-bridge; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   grep -q "^$program [0-9]" <<<"$("$prefix/bin/$program" --version)" || fail "$program --version"
   page=$prefix/share/man/man1/$program.1.gz

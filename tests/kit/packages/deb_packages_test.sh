@@ -61,7 +61,7 @@ for deb in "$runtime" "$dev" "$tools"; do dpkg -x "$deb" "$root"; done
 libdir=$(dirname "$(find "$root/usr/lib" -name 'libVelmoraDll.so.1' | head -n1)")
 [ -d "$libdir" ] || fail "libVelmoraDll.so.1 is not in the packages"
 export LD_LIBRARY_PATH=$libdir
-for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo; do
+for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo velmora-bridge; do
   out=$("$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program ${version%-*}" ] || fail "$program --version: $out"
   grep -q "^NAME" <<<"$(man -l "$root/usr/share/man/man1/$program.1.gz" 2>/dev/null)" || fail "man -l $program.1.gz"
