@@ -55,7 +55,8 @@ done
 [ -f "$prefix/share/velmora/Velmora.html" ] || fail "the help page is not installed"
 [ -f "$prefix/$libdir/cmake/Velmora/VelmoraConfig.cmake" ] || fail "the CMake package is not installed"
 if [ -e "$build/bin/libsane-velmora.so.1" ]; then
-  for file in "$libdir/sane/libsane-velmora.so.1" etc/sane.d/velmora.conf etc/sane.d/dll.d/velmora; do
+  for file in "$libdir/sane/libsane-velmora.so.1" etc/sane.d/velmora.conf etc/sane.d/dll.d/velmora \
+    share/man/man5/sane-velmora.5.gz; do
     [ -e "$prefix/$file" ] || fail "$file is not installed"
   done
 fi
