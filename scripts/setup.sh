@@ -12,6 +12,11 @@ packages=(
   qt6-base-dev
   libopencv-dev
   clang libclang-rt-14-dev llvm-14 clang-format
+  libboost-dev nodejs chromium
+  libsane-dev sane-utils python3-sane python3-numpy simple-scan dbus-daemon
+  # The SDK: packages, import libraries, samples and their checks.
+  llvm lld zip unzip man-db gzip dpkg-dev fakeroot lintian curl
+  mono-mcs mono-runtime python3 python3-numpy python3-pytest python3-setuptools python3-pip
 )
 
 sudo_if_needed() {
@@ -34,5 +39,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 elif [ "${need_update:-0}" = 1 ]; then
   sudo_if_needed apt-get update -qq
+fi
+# npm comes with some builds of Node.js and separately with Debian's; the
+# bridge's browser test needs it (puppeteer-core, through npm ci).
+if ! command -v npm >/dev/null; then
+  echo "setup: installing npm"
+  sudo_if_needed env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
 fi
 echo "setup: all packages present"

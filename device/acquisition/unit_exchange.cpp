@@ -21,13 +21,19 @@ bool SendPictureRequest(std::uint8_t requestCode) {
   return SendCommand(kCommandPacketBytes, packet);
 }
 
+ReadyPoll PollPictureReply(DeviceStatus* latestStatus) {
+  std::uint8_t reply[kStatusBufferBytes] = {};
+  std::uint32_t bytesRead = 0;
+  if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) return ReadyPoll::kReadFailed;
+  DecodeStatusReply(reply, latestStatus);
+  return (reply[kReadyByte] & kReadyBit) != 0 ? ReadyPoll::kReady : ReadyPoll::kNotReady;
+}
+
 bool WaitForPictureReply(int polls, DeviceStatus* latestStatus) {
   for (int poll = 0; poll < polls; ++poll) {
-    std::uint8_t reply[kStatusBufferBytes] = {};
-    std::uint32_t bytesRead = 0;
-    if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) return false;
-    DecodeStatusReply(reply, latestStatus);
-    if ((reply[kReadyByte] & kReadyBit) != 0) return true;
+    const ReadyPoll outcome = PollPictureReply(latestStatus);
+    if (outcome == ReadyPoll::kReadFailed) return false;
+    if (outcome == ReadyPoll::kReady) return true;
     platform::Pause(kReadyPollPauseMilliseconds);
   }
   return false;

@@ -2,7 +2,7 @@
 //
 //   SendPictureRequest    the 3-byte packet ESC 'N' request code
 //   WaitForPictureReply   polls the ready bit of the status reply on pipe 2,
-//                         one second apart
+//                         one second apart (PollPictureReply: one poll)
 //   ReadPictureReply      the 6-byte reply on pipe 3: width and height
 //                         (16 bits each, low byte first) and the side code
 //
@@ -27,6 +27,12 @@ struct PictureReply {
 };
 
 bool SendPictureRequest(std::uint8_t requestCode);
+
+// One ready poll, without the pause: reads a status reply, decodes it into
+// *latestStatus and tells whether its ready bit is set. kReadFailed when
+// the read delivered nothing (*latestStatus untouched).
+enum class ReadyPoll { kReady, kNotReady, kReadFailed };
+ReadyPoll PollPictureReply(DeviceStatus* latestStatus);
 
 // True at the first of up to `polls` status replies with the ready bit set;
 // each reply without it is followed by a pause of one second. False when no

@@ -11,6 +11,10 @@
 //                                    picture query, then at each ready poll)
 //   pictureBlocksHeld  picture/      heap blocks of the picture path not
 //                                    yet given back (the tests check 0)
+//   pictureAllocationsRefused
+//                      picture/      blocks the heap could not give: a
+//                                    caller tells out-of-memory from the
+//                                    unit's failures by its change
 //   lock               exports/      held by each export for its whole
 //                                    exchange
 //
@@ -54,6 +58,7 @@ struct DeviceState {
   ImageLibraryBinding imageLibraries;
   DeviceStatus libraryStatus{};
   std::int64_t pictureBlocksHeld = 0;
+  std::int64_t pictureAllocationsRefused = 0;
   platform::Lock lock;
 };
 

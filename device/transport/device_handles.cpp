@@ -9,12 +9,10 @@ namespace device {
 namespace {
 
 constexpr char kDeviceNamePrefix[] = "\\\\.\\Usbscan";  // the 11 characters \\.\Usbscan
-constexpr int kDeviceNameBufferBytes = 24;
 constexpr int kDeviceCharacterPosition = 11;
 constexpr int kPipeSeparatorPosition = 12;
 constexpr int kPipeDigitPosition = 13;
 constexpr int kFirstDeviceCharacter = 0x30;
-constexpr int kDeviceNameCount = 20;
 
 static_assert(sizeof(kDeviceNamePrefix) - 1 == kDeviceCharacterPosition,
               "prefix must end before the character");
@@ -36,22 +34,39 @@ bool CloseSlot(platform::FileHandle* slot) {
   return true;
 }
 
+bool OpenPipes(char* name) {
+  return OpenPipe(name, '1', &deviceState.port.pipe1Handle) &&
+         OpenPipe(name, '2', &deviceState.port.statusPipeHandle) &&
+         OpenPipe(name, '3', &deviceState.port.dataPipeHandle);
+}
+
 }  // namespace
 
-bool OpenDeviceHandles() {
-  PortHandles& port = deviceState.port;
-  char name[kDeviceNameBufferBytes] = {};
+char DeviceCharacter(int index) { return static_cast<char>(kFirstDeviceCharacter + index); }
+
+void BuildDeviceName(char deviceCharacter, char (&name)[kDeviceNameBufferBytes]) {
+  for (char& c : name) c = '\0';
   for (int i = 0; i < kDeviceCharacterPosition; ++i) name[i] = kDeviceNamePrefix[i];
+  name[kDeviceCharacterPosition] = deviceCharacter;
+}
 
+bool OpenDeviceHandles() {
+  char name[kDeviceNameBufferBytes];
   for (int i = 0; i < kDeviceNameCount; ++i) {
-    name[kDeviceCharacterPosition] = static_cast<char>(kFirstDeviceCharacter + i);
-    port.deviceHandle = platform::OpenDeviceFile(name);
-    if (port.deviceHandle != platform::kInvalidFile) break;
+    BuildDeviceName(DeviceCharacter(i), name);
+    deviceState.port.deviceHandle = platform::OpenDeviceFile(name);
+    if (deviceState.port.deviceHandle != platform::kInvalidFile) break;
   }
-  if (port.deviceHandle == platform::kInvalidFile) return false;
+  if (deviceState.port.deviceHandle == platform::kInvalidFile) return false;
+  return OpenPipes(name);
+}
 
-  return OpenPipe(name, '1', &port.pipe1Handle) && OpenPipe(name, '2', &port.statusPipeHandle) &&
-         OpenPipe(name, '3', &port.dataPipeHandle);
+bool OpenDeviceHandlesUnder(char deviceCharacter) {
+  char name[kDeviceNameBufferBytes];
+  BuildDeviceName(deviceCharacter, name);
+  deviceState.port.deviceHandle = platform::OpenDeviceFile(name);
+  if (deviceState.port.deviceHandle == platform::kInvalidFile) return false;
+  return OpenPipes(name);
 }
 
 bool CloseDeviceHandles() {

@@ -6,7 +6,8 @@
 // left of it, so a unit that stops answering, answers late or stops half
 // way through an answer costs the limit and no more. Names that are not
 // the driver's do not open here. The handle is the connection's
-// descriptor.
+// descriptor. A probe (stillimage_probe.h) asks as an open does and
+// closes at once.
 #include "posix/stillimage_client.h"
 
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include <unistd.h>
 
 #include "platform/posix/runtime_folder.h"
+#include "platform/posix/stillimage_probe.h"
 #include "platform/stillimage_wire.h"
 
 namespace platform {
@@ -160,24 +162,48 @@ int ConnectToUnit(char deviceCharacter) {
   return fd;
 }
 
-}  // namespace
-
-FileHandle OpenStillImageName(const char* name) {
+// Connects and sends OPEN for the name; the unit's result, or kOpenAbsent
+// when nothing answers as it should. *fd holds the connection only when
+// the open was accepted.
+std::uint8_t RequestOpen(const char* name, int* fd) {
+  *fd = -1;
   wire::DriverName parsed;
-  if (!wire::ParseDriverName(name, &parsed)) return kInvalidFile;
-  const int fd = ConnectToUnit(parsed.deviceCharacter);
-  if (fd < 0) return kInvalidFile;
+  if (!wire::ParseDriverName(name, &parsed)) return wire::kOpenAbsent;
+  const int connection = ConnectToUnit(parsed.deviceCharacter);
+  if (connection < 0) return wire::kOpenAbsent;
 
   const std::uint8_t request[wire::kOpenPayloadBytes] = {wire::kProtocolVersion, parsed.endpoint};
   const Deadline deadline = DeadlineAfter(kOpenReplyLimitMilliseconds);
   wire::FrameHeader reply;
-  if (SendFrame(fd, wire::FrameType::kOpen, request, sizeof request, deadline) != Moved::kAll ||
-      ReceiveHeader(fd, wire::FrameType::kOpenReply, &reply, deadline) != Moved::kAll ||
-      reply.payloadBytes != 0 || reply.result != wire::kOpenAccepted) {
-    close(fd);
-    return kInvalidFile;
+  if (SendFrame(connection, wire::FrameType::kOpen, request, sizeof request, deadline) != Moved::kAll ||
+      ReceiveHeader(connection, wire::FrameType::kOpenReply, &reply, deadline) != Moved::kAll ||
+      reply.payloadBytes != 0) {
+    close(connection);
+    return wire::kOpenAbsent;
   }
-  return fd;
+  if (reply.result != wire::kOpenAccepted) {
+    close(connection);
+    return reply.result;
+  }
+  *fd = connection;
+  return wire::kOpenAccepted;
+}
+
+}  // namespace
+
+FileHandle OpenStillImageName(const char* name) {
+  int fd;
+  return RequestOpen(name, &fd) == wire::kOpenAccepted ? fd : kInvalidFile;
+}
+
+StillImageNameState ProbeStillImageName(const char* name) {
+  int fd;
+  const std::uint8_t result = RequestOpen(name, &fd);
+  if (result == wire::kOpenAccepted) {
+    close(fd);
+    return StillImageNameState::kFree;
+  }
+  return result == wire::kOpenBusy ? StillImageNameState::kHeld : StillImageNameState::kAbsent;
 }
 
 TransferResult ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,

@@ -46,18 +46,22 @@ class ChildProcess {
     return pid_ > 0;
   }
 
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (read(fromChild_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
+  // One line of the child's standard output (or error), without its end;
+  // what there is when the child closes it.
+  std::string ReadLine() { return ReadLineFrom(fromChild_); }
+  std::string ReadErrorLine() { return ReadLineFrom(errorsOfChild_); }
 
   // Sends one line and returns the answer line.
   std::string Command(const std::string& command) {
     const std::string line = command + "\n";
     if (write(toChild_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) return "";
     return ReadLine();
+  }
+
+  // Sends the child a signal (SIGTERM: ask it to stop; SIGINT: as an
+  // operator's Ctrl-C).
+  void Signal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
   }
 
   // Waits for the child to end; its exit status, with all it wrote.
@@ -83,6 +87,13 @@ class ChildProcess {
   }
 
  private:
+  static std::string ReadLineFrom(int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
   static std::string ReadAll(int fd) {
     std::string all;
     char buffer[4096];

@@ -22,6 +22,7 @@ bool ParseRange(const std::string& text, long low, long high, int* value) {
 
 const char kScanUsage[] =
     "usage: velmora-scan [-o BASE] [-t THRESHOLD] [-w SECONDS]\n"
+    "       velmora-scan --help | --version\n"
     "Opens the unit, reads the scanned card into 8-bit grey BMP files (scaled\n"
     "to two thirds, turned upright and cropped to the card), closes the unit\n"
     "and prints the files it wrote.\n"
@@ -37,6 +38,10 @@ bool ParseScanOptions(int argc, char** argv, ScanOptions* options, std::string* 
     const std::string option = argv[i];
     if (option == "-h" || option == "--help") {
       options->help = true;
+      continue;
+    }
+    if (option == "--version") {
+      options->version = true;
       continue;
     }
     if (i + 1 >= argc) {

@@ -1,6 +1,7 @@
 // The command line of velmora-scan.
 //
 //   velmora-scan [-o BASE] [-t THRESHOLD] [-w SECONDS]
+//   velmora-scan --help | --version
 //
 //   -o, --output BASE       the picture file name or base (default "card"):
 //                           one side gives BASE (".bmp" added unless it ends
@@ -19,6 +20,7 @@ struct ScanOptions {
   int threshold = 80;
   int waitSeconds = 0;
   bool help = false;
+  bool version = false;
 };
 
 // False, with the reason in *error, for a bad command line.

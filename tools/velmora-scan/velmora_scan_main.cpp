@@ -16,6 +16,7 @@
 #include "platform/platform.h"
 #include "scan_options.h"
 #include "unit_state_names.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -93,6 +94,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(kScanUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("velmora-scan %s\n", VELMORA_VERSION);
     return 0;
   }
 
