@@ -55,7 +55,7 @@ ScanFailure FetchSide(std::uint8_t requestCode, const std::atomic<bool>& cancelR
   if (wait != ScanFailure::kNone) return wait;
   device::PictureReply reply{};
   if (!device::ReadPictureReply(&reply)) return ScanFailure::kTransfer;
-  if (reply.width == 0 || reply.height == 0) return ScanFailure::kUnusableReply;
+  if (!device::PictureSizeAccepted(reply.width, reply.height)) return ScanFailure::kUnusableReply;
   Log(kLogStep, "request %d: picture of %d x %d", requestCode, reply.width, reply.height);
   const std::int64_t refusedBefore = device::deviceState.pictureAllocationsRefused;
   if (device::ReceivePicture(reply.width, reply.height, side)) return ScanFailure::kNone;

@@ -30,7 +30,7 @@ enum class ScanFailure {
   kPictureNotReady,  // a picture request's ready bit never came
   kUnitError,        // the unit is in its error state before a picture request
   kTransfer,         // a command, status read, reply or data read failed
-  kUnusableReply,    // a picture reply with width or height 0
+  kUnusableReply,    // a picture reply with width or height 0, or over the size ceiling
   kNotPrepared,      // no card found in the picture, or an image library failed
 };
 
