@@ -12,8 +12,9 @@
 //                unsupported ones), and pixels straight from the input.
 // Then the call: Carvell or CarvellEx, the method (also unsupported ones),
 // the threshold (also below 0 and above 255), and which form of the
-// rotate-and-crop methods runs (the plain one, SSE2, AVX2 or AVX-512, each
-// where it was built and the machine has it), so that all are fuzzed.
+// rotate-and-crop methods runs (the plain one in one run of eight, SSE2,
+// AVX2 or AVX-512, each where it was built and the machine has it), so
+// that all are fuzzed.
 //
 // The picture lies in a heap block of exactly the size the device library
 // hands over (stride x height + 16 bytes), so any access past it is caught
@@ -228,8 +229,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = picture.width;
   int height = picture.height;
   reachedThisRun = false;
-  // Bits 4 and 5: plain, SSE2, AVX2 or AVX-512.
-  cardimage::UseMethodVariant(static_cast<cardimage::MethodVariant>((call >> 4) & 3));
+  // Bits 4 and 5: plain, SSE2, AVX2 or AVX-512. The plain form goes one
+  // point at a time and costs a run several times what a fast form does:
+  // it runs when bit 6 is set as well (one run in eight), else SSE2.
+  const int form = (call >> 4) & 3;
+  cardimage::UseMethodVariant(form == 0 && (call & 0x40) == 0 ? cardimage::MethodVariant::kSse2
+                                                              : static_cast<cardimage::MethodVariant>(form));
   const time_t startSecond = time(nullptr);
   int result;
   if (call & 1) {
