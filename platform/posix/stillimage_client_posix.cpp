@@ -3,6 +3,7 @@
 // and each read or write is one framed transfer that the unit answers at
 // once (protocol in platform/stillimage_wire.h). Names that are not the
 // driver's do not open here. The handle is the connection's descriptor.
+// Every failure says why in the platform's failure record (failure.h).
 #include "posix/stillimage_client.h"
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/failure.h"
 #include "platform/posix/runtime_folder.h"
 #include "platform/stillimage_wire.h"
 
@@ -22,12 +24,27 @@ namespace {
 
 namespace wire = platform::stillimage;
 
+bool Fail(FailureKind kind, const std::string& text) {
+  NoteFailure(kind, text.c_str());
+  return false;
+}
+
+// A socket call failed: errno in words; a timed-out wait is kTimedOut.
+bool FailFromErrno(const char* what) {
+  const int error = errno;
+  const FailureKind kind = error == EAGAIN || error == EWOULDBLOCK ? FailureKind::kTimedOut
+                           : error == EPIPE || error == ECONNRESET ? FailureKind::kDisconnected
+                                                                   : FailureKind::kOther;
+  return Fail(kind, std::string(what) + ": " + std::strerror(error));
+}
+
 bool SendAll(int fd, const void* data, std::size_t bytes) {
   const char* next = static_cast<const char*>(data);
   while (bytes > 0) {
     const ssize_t sent = send(fd, next, bytes, MSG_NOSIGNAL);
     if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return false;
+    if (sent < 0) return FailFromErrno("sending to the unit");
+    if (sent == 0) return Fail(FailureKind::kDisconnected, "the unit closed the connection");
     next += sent;
     bytes -= static_cast<std::size_t>(sent);
   }
@@ -39,7 +56,8 @@ bool ReceiveAll(int fd, void* buffer, std::size_t bytes) {
   while (bytes > 0) {
     const ssize_t got = recv(fd, next, bytes, 0);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;  // 0: the unit closed the connection
+    if (got < 0) return FailFromErrno("receiving from the unit");
+    if (got == 0) return Fail(FailureKind::kDisconnected, "the unit closed the connection (unplugged?)");
     next += got;
     bytes -= static_cast<std::size_t>(got);
   }
@@ -55,53 +73,88 @@ bool SendFrame(int fd, wire::FrameType type, const void* payload, std::uint32_t 
 bool ReceiveHeader(int fd, wire::FrameType expected, wire::FrameHeader* header) {
   std::uint8_t bytes[wire::kFrameHeaderBytes];
   if (!ReceiveAll(fd, bytes, sizeof bytes)) return false;
-  return wire::DecodeFrameHeader(bytes, header) && header->type == expected;
+  if (wire::DecodeFrameHeader(bytes, header) && header->type == expected) return true;
+  return Fail(FailureKind::kOther, "the unit answered out of step");
 }
 
 // A connection whose frames went out of step can never be trusted again:
 // shut it down so every later transfer on it fails, while the descriptor
 // stays valid for the close.
 bool Break(int fd) {
+  if (LastFailure().kind == FailureKind::kNone) {
+    NoteFailure(FailureKind::kDisconnected, "the connection to the unit broke");
+  }
   shutdown(fd, SHUT_RDWR);
   return false;
 }
 
 int ConnectToUnit(char deviceCharacter) {
   std::string folder;
-  if (!PrepareRuntimeFolder(&folder)) return -1;
+  if (!PrepareRuntimeFolder(&folder)) {
+    Fail(FailureKind::kAccessDenied,
+         "the still-image stand-in's runtime folder is unusable (not a private folder of this user)");
+    return -1;
+  }
   const std::string path = UnitSocketPath(folder, deviceCharacter);
   sockaddr_un address;
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return -1;
+  if (path.size() >= sizeof address.sun_path) {
+    Fail(FailureKind::kOther, "the unit's socket path is too long: " + path);
+    return -1;
+  }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    FailFromErrno("making a socket");
+    return -1;
+  }
   int result;
   do {
     result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
+    const int error = errno;
     close(fd);
+    if (error == ENOENT || error == ECONNREFUSED) {
+      Fail(FailureKind::kNotFound, "no unit listens at " + path);
+    } else {
+      errno = error;
+      FailFromErrno(("connecting to " + path).c_str());
+    }
     return -1;
   }
   return fd;
+}
+
+// The unit's answer to OPEN, as a failure; false in every case.
+bool FailOpen(std::uint8_t result) {
+  if (result == wire::kOpenBusy) {
+    return Fail(FailureKind::kBusy, "the name is already open in another program (share mode 0)");
+  }
+  if (result == wire::kOpenAbsent)
+    return Fail(FailureKind::kNotFound, "the unit has no such name or is unplugged");
+  return Fail(FailureKind::kOther, "the unit refused the open");
 }
 
 }  // namespace
 
 FileHandle OpenStillImageName(const char* name) {
   wire::DriverName parsed;
-  if (!wire::ParseDriverName(name, &parsed)) return kInvalidFile;
+  if (!wire::ParseDriverName(name, &parsed)) {
+    Fail(FailureKind::kNotFound, "not a name of the still-image driver");
+    return kInvalidFile;
+  }
   const int fd = ConnectToUnit(parsed.deviceCharacter);
   if (fd < 0) return kInvalidFile;
 
   const std::uint8_t request[wire::kOpenPayloadBytes] = {wire::kProtocolVersion, parsed.endpoint};
   wire::FrameHeader reply;
-  if (!SendFrame(fd, wire::FrameType::kOpen, request, sizeof request) ||
-      !ReceiveHeader(fd, wire::FrameType::kOpenReply, &reply) || reply.payloadBytes != 0 ||
-      reply.result != wire::kOpenAccepted) {
+  const bool answered = SendFrame(fd, wire::FrameType::kOpen, request, sizeof request) &&
+                        ReceiveHeader(fd, wire::FrameType::kOpenReply, &reply);
+  if (!answered || reply.payloadBytes != 0 || reply.result != wire::kOpenAccepted) {
+    if (answered) FailOpen(reply.payloadBytes != 0 ? 0xFF : reply.result);
     close(fd);
     return kInvalidFile;
   }
@@ -110,7 +163,7 @@ FileHandle OpenStillImageName(const char* name) {
 
 bool ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
   if (done != nullptr) *done = 0;
-  if (file < 0 || (buffer == nullptr && count > 0)) return false;
+  if (file < 0 || (buffer == nullptr && count > 0)) return Fail(FailureKind::kOther, "bad read arguments");
   const int fd = static_cast<int>(file);
 
   std::uint8_t request[wire::kCountPayloadBytes];
@@ -122,7 +175,7 @@ bool ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std:
   }
   if (reply.payloadBytes > count) return Break(fd);
   if (reply.result != wire::kTransferDone) {
-    return reply.payloadBytes == 0 ? false : Break(fd);
+    return reply.payloadBytes == 0 ? Fail(FailureKind::kOther, "the unit refused the read") : Break(fd);
   }
   if (!ReceiveAll(fd, buffer, reply.payloadBytes)) return Break(fd);
   if (done != nullptr) *done = reply.payloadBytes;
@@ -131,7 +184,9 @@ bool ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std:
 
 bool WriteStillImageName(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
   if (done != nullptr) *done = 0;
-  if (file < 0 || (data == nullptr && count > 0) || count > wire::kMaxOutBytes) return false;
+  if (file < 0 || (data == nullptr && count > 0) || count > wire::kMaxOutBytes) {
+    return Fail(FailureKind::kOther, "bad write arguments");
+  }
   const int fd = static_cast<int>(file);
 
   wire::FrameHeader reply;
@@ -141,7 +196,7 @@ bool WriteStillImageName(FileHandle file, const void* data, std::uint32_t count,
     return Break(fd);
   }
   if (reply.result != wire::kTransferDone) {
-    return reply.payloadBytes == 0 ? false : Break(fd);
+    return reply.payloadBytes == 0 ? Fail(FailureKind::kOther, "the unit refused the write") : Break(fd);
   }
   if (reply.payloadBytes != sizeof accepted || !ReceiveAll(fd, accepted, sizeof accepted)) {
     return Break(fd);
@@ -153,11 +208,12 @@ bool WriteStillImageName(FileHandle file, const void* data, std::uint32_t count,
 }
 
 bool CloseStillImageName(FileHandle file) {
-  if (file < 0) return false;
+  if (file < 0) return Fail(FailureKind::kOther, "not an open handle");
   // Linux releases the descriptor even when close reports an error, so only
   // a descriptor that was never open counts as a failed close; retrying any
   // other failure could close a descriptor that has been reused since.
-  return close(static_cast<int>(file)) == 0 || errno != EBADF;
+  if (close(static_cast<int>(file)) == 0 || errno != EBADF) return true;
+  return FailFromErrno("closing");
 }
 
 }  // namespace posix
