@@ -1,7 +1,11 @@
 // Command packets, ready polls and picture replies (see unit_exchange.h).
 #include "acquisition/unit_exchange.h"
 
+#include <cstdio>
+
+#include "acquisition/picture_plan.h"
 #include "platform/platform.h"
+#include "state/last_error.h"
 #include "status/query_status.h"
 #include "transport/transport.h"
 
@@ -21,22 +25,59 @@ bool SendPictureRequest(std::uint8_t requestCode) {
   return SendCommand(kCommandPacketBytes, packet);
 }
 
-bool WaitForPictureReply(int polls, DeviceStatus* latestStatus) {
+void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]) {
+  const char* what = "";
+  switch (requestCode) {
+    case kPictureQueryRequest:
+      what = " (the picture query)";
+      break;
+    case 2:
+      what = " (the single picture)";
+      break;
+    case 0:
+      what = " (the first of two pictures)";
+      break;
+    case 1:
+    case 3:
+      what = " (the second of two pictures)";
+      break;
+    default:
+      break;
+  }
+  std::snprintf(text, sizeof text, "request %u%s", static_cast<unsigned>(requestCode), what);
+}
+
+bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus) {
+  char request[kRequestTextBytes];
+  DescribeRequest(requestCode, request);
   for (int poll = 0; poll < polls; ++poll) {
     std::uint8_t reply[kStatusBufferBytes] = {};
     std::uint32_t bytesRead = 0;
-    if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) return false;
+    if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) {
+      AddErrorContext("waiting for the answer to %s", request);
+      return false;
+    }
     DecodeStatusReply(reply, latestStatus);
     if ((reply[kReadyByte] & kReadyBit) != 0) return true;
     platform::Pause(kReadyPollPauseMilliseconds);
   }
+  NoteError(VELMORA_ERROR_NOT_READY,
+            "the unit did not raise its ready bit in %d polls (about %d s) after %s%s", polls, polls, request,
+            requestCode == kPictureQueryRequest
+                ? ": is a card in the unit? (insert one, or wait until it is scanned)"
+                : "");
   return false;
 }
 
-bool ReadPictureReply(PictureReply* reply) {
+bool ReadPictureReply(std::uint8_t requestCode, PictureReply* reply) {
   std::uint8_t bytes[kPictureReplyBufferBytes] = {};
   std::uint32_t bytesRead = 0;
-  if (!ReadDataPipe(kPictureReplyBytes, bytes, &bytesRead)) return false;
+  if (!ReadDataPipe(kPictureReplyBytes, bytes, &bytesRead)) {
+    char request[kRequestTextBytes];
+    DescribeRequest(requestCode, request);
+    AddErrorContext("reading the answer to %s", request);
+    return false;
+  }
   reply->width = bytes[0] | bytes[1] << 8;
   reply->height = bytes[2] | bytes[3] << 8;
   reply->sideCode = bytes[4];

@@ -31,10 +31,15 @@ bool SendPictureRequest(std::uint8_t requestCode);
 // True at the first of up to `polls` status replies with the ready bit set;
 // each reply without it is followed by a pause of one second. False when no
 // poll showed the bit, or at once when a status read fails. Each reply read
-// is decoded into *latestStatus.
-bool WaitForPictureReply(int polls, DeviceStatus* latestStatus);
+// is decoded into *latestStatus. requestCode names the request waited for
+// in the reason noted.
+bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus);
 
 // False when the reply read delivers nothing (twice).
-bool ReadPictureReply(PictureReply* reply);
+bool ReadPictureReply(std::uint8_t requestCode, PictureReply* reply);
+
+// "request 2 (the single picture)": a request code in words, for messages.
+constexpr int kRequestTextBytes = 48;
+void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]);
 
 }  // namespace device

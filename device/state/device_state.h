@@ -11,6 +11,11 @@
 //                                    picture query, then at each ready poll)
 //   pictureBlocksHeld  picture/      heap blocks of the picture path not
 //                                    yet given back (the tests check 0)
+//   callError          every layer   why the running export is failing
+//                                    (state/last_error.h)
+//   lastError          exports/      the last export's outcome, read by
+//                                    VelmoraGetLastError under
+//                                    lastErrorLock
 //   lock               exports/      held by each export for its whole
 //                                    exchange
 //
@@ -28,6 +33,7 @@
 #include "VelmoraDll.h"
 #include "platform/lock.h"
 #include "platform/platform.h"
+#include "state/last_error.h"
 
 namespace device {
 
@@ -38,6 +44,7 @@ struct PortHandles {
   platform::FileHandle pipe1Handle = platform::kInvalidFile;       // opened and closed, never used
   platform::FileHandle statusPipeHandle = platform::kInvalidFile;  // pipe 2: status replies
   platform::FileHandle dataPipeHandle = platform::kInvalidFile;    // pipe 3: picture replies, data
+  char deviceCharacter = 0;  // the unit's character in "\\.\Usbscan?" while a handle is open
 };
 
 // The binding of the two image libraries; all null while unbound.
@@ -47,6 +54,7 @@ struct ImageLibraryBinding {
   ScalioFileModeFunction scalioFileMode = nullptr;
   CarvellExFunction carvellEx = nullptr;  // bound with the others, never called
   CarvellFunction carvell = nullptr;
+  CarvellGetLastErrorFunction carvellGetLastError = nullptr;  // optional: older Carvells lack it
 };
 
 struct DeviceState {
@@ -54,6 +62,9 @@ struct DeviceState {
   ImageLibraryBinding imageLibraries;
   DeviceStatus libraryStatus{};
   std::int64_t pictureBlocksHeld = 0;
+  LastError callError;
+  LastError lastError;
+  platform::Lock lastErrorLock;
   platform::Lock lock;
 };
 
