@@ -36,8 +36,6 @@ int CopyFailureText(const char* text, char* out, int size) {
   return static_cast<int>(length);
 }
 
-const char* LastFailureText() {
-  return lastFailure.text[0] != '\0' ? lastFailure.text : "no reason given";
-}
+const char* LastFailureText() { return lastFailure.text[0] != '\0' ? lastFailure.text : "no reason given"; }
 
 }  // namespace platform

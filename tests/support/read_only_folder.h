@@ -19,8 +19,8 @@ class ReadOnlyFolder {
   explicit ReadOnlyFolder(const ScratchFolder& scratch) : folder_(scratch.File("read-only")) {
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
-    std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec,
-                                 error);
+    std::filesystem::permissions(
+        folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec, error);
     if (CanCreateFileIn(folder_)) {
 #ifdef _WIN32
       folder_ = "Z:\\sys";

@@ -34,7 +34,8 @@ Outcome LastError() {
 void ExpectWords(const Outcome& outcome, int code, const std::vector<std::string>& words) {
   EXPECT_EQ(outcome.code, code) << outcome.text;
   for (const std::string& word : words) {
-    EXPECT_NE(outcome.text.find(word), std::string::npos) << "\"" << word << "\" missing in: " << outcome.text;
+    EXPECT_NE(outcome.text.find(word), std::string::npos)
+        << "\"" << word << "\" missing in: " << outcome.text;
   }
 }
 
@@ -186,7 +187,9 @@ TEST_F(LastErrorTest, EveryFailedReadSaysWhy) {
        VELMORA_ERROR_NOT_IDLE,
        {"state 240 (error)"}},
       {"no card, Carvell without a reason",
-       [](ScriptedUnit& u) { QueueCard(u, 0, {ScriptedSide{}, ScriptedSide{}}); },
+       [](ScriptedUnit& u) {
+         QueueCard(u, 0, {ScriptedSide{}, ScriptedSide{}});
+       },
        VELMORA_ERROR_NO_CARD,
        {"picture 1 of 2", "f-0.bmp", "threshold 80", "does not say which stage"},
        [] { fakeLibraries.carvellResult = 0; }},
@@ -228,9 +231,10 @@ TEST_F(LastErrorTest, CarvellsOwnReasonNamesTheStage) {
     const char* carvellText;
     int code;
   };
-  for (const Case& c : {Case{CARVELL_ERROR_NO_SIDE_EDGES, "side edges: nothing brighter than 80", VELMORA_ERROR_NO_CARD},
-                        Case{CARVELL_ERROR_GEOMETRY, "geometry: sides do not fit", VELMORA_ERROR_NO_CARD},
-                        Case{CARVELL_ERROR_OUT_OF_MEMORY, "out of memory", VELMORA_ERROR_OUT_OF_MEMORY}}) {
+  for (const Case& c :
+       {Case{CARVELL_ERROR_NO_SIDE_EDGES, "side edges: nothing brighter than 80", VELMORA_ERROR_NO_CARD},
+        Case{CARVELL_ERROR_GEOMETRY, "geometry: sides do not fit", VELMORA_ERROR_NO_CARD},
+        Case{CARVELL_ERROR_OUT_OF_MEMORY, "out of memory", VELMORA_ERROR_OUT_OF_MEMORY}}) {
     SCOPED_TRACE(c.carvellText);
     fakeLibraries = FakeImageLibraries{};
     fakeLibraries.carvellResult = 0;
@@ -327,43 +331,61 @@ TEST(PortLastErrorTest, EveryFailedOpenOrCloseSaysWhy) {
     std::vector<std::string> words;
   };
   const std::vector<Case> cases = {
-      {"no unit", [](ScriptedUnit&) {}, OpenUSBPort, VELMORA_ERROR_NO_UNIT,
+      {"no unit",
+       [](ScriptedUnit&) {},
+       OpenUSBPort,
+       VELMORA_ERROR_NO_UNIT,
        {"no unit answers", "\\\\.\\Usbscan0", "\\\\.\\UsbscanC", "no such name"}},
       {"a held name",
        [](ScriptedUnit& u) {
          u.AttachUnit('1');
          platform::OpenDeviceFile(ScriptedUnit::DeviceName('1').c_str());  // another program holds it
        },
-       OpenUSBPort, VELMORA_ERROR_UNIT_BUSY, {"\\\\.\\Usbscan1", "another program holds it"}},
+       OpenUSBPort,
+       VELMORA_ERROR_UNIT_BUSY,
+       {"\\\\.\\Usbscan1", "another program holds it"}},
       {"a pipe that does not open",
        [](ScriptedUnit& u) { u.AcceptOpen(ScriptedUnit::DeviceName('0')); },
-       OpenUSBPort, VELMORA_ERROR_PIPE_NOT_OPENED, {"\\\\.\\Usbscan0\\1", "did not open"}},
-      {"missing Scalio", [](ScriptedUnit& u) { u.RefuseLibrary("Scalio.dll"); }, OpenUSBPort,
-       VELMORA_ERROR_LIBRARY_MISSING, {"cannot load " + scalio}},
+       OpenUSBPort,
+       VELMORA_ERROR_PIPE_NOT_OPENED,
+       {"\\\\.\\Usbscan0\\1", "did not open"}},
+      {"missing Scalio",
+       [](ScriptedUnit& u) { u.RefuseLibrary("Scalio.dll"); },
+       OpenUSBPort,
+       VELMORA_ERROR_LIBRARY_MISSING,
+       {"cannot load " + scalio}},
       {"Carvell without its export",
        [](ScriptedUnit& u) {
          u.AddFakeLibrary("Carvell.dll", {{"CarvellEx", reinterpret_cast<void*>(&FakeCarvellEx)}});
        },
-       OpenUSBPort, VELMORA_ERROR_LIBRARY_EXPORT, {carvell, "no export Carvell:"}},
-      {"status with the port closed", [](ScriptedUnit&) {},
+       OpenUSBPort,
+       VELMORA_ERROR_LIBRARY_EXPORT,
+       {carvell, "no export Carvell:"}},
+      {"status with the port closed",
+       [](ScriptedUnit&) {},
        [] {
          DeviceStatus status{};
          return QueryStatus(&status);
        },
-       VELMORA_ERROR_PORT_NOT_OPEN, {"not open", "OpenUSBPort"}},
-      {"read with the port closed", [](ScriptedUnit&) {},
+       VELMORA_ERROR_PORT_NOT_OPEN,
+       {"not open", "OpenUSBPort"}},
+      {"read with the port closed",
+       [](ScriptedUnit&) {},
        [] {
          int mode = 0;
          return ReadPictureDataToBmp("x.bmp", &mode, 80);
        },
-       VELMORA_ERROR_PORT_NOT_OPEN, {"OpenUSBPort first"}},
+       VELMORA_ERROR_PORT_NOT_OPEN,
+       {"OpenUSBPort first"}},
       {"a close that fails",
        [](ScriptedUnit& u) {
          u.AttachUnit('0');
          OpenUSBPort();
          u.FailClose(ScriptedUnit::PipeName('0', '2'));
        },
-       CloseUSBPort, VELMORA_ERROR_CLOSE_FAILED, {"closing pipe 2 of \\\\.\\Usbscan0", "close failed"}},
+       CloseUSBPort,
+       VELMORA_ERROR_CLOSE_FAILED,
+       {"closing pipe 2 of \\\\.\\Usbscan0", "close failed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
