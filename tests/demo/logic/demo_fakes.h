@@ -63,6 +63,11 @@ struct FakeDevice {
   bool steadyFails = false;
   int readResult = 1;
   int readPictureMode = 1;
+  // What VelmoraGetLastError answers; lastErrorExport false: the library
+  // has no such export (an older build).
+  int lastErrorCode = 0;
+  std::string lastErrorText;
+  bool lastErrorExport = true;
   std::function<void()> duringRead;  // runs inside ReadPictureDataToBmp
 
   // Calls in order: "OpenUSBPort", "QueryStatus", "CloseUSBPort",

@@ -118,9 +118,9 @@ TEST(DemoBinding, EachFailedStepShowsItsMessageAndEndsTheDialog) {
   }
 }
 
-TEST_F(DemoDialogTest, BindsTheFourEntryPointsInOrder) {
-  EXPECT_EQ(device.lookups,
-            (std::vector<std::string>{"OpenUSBPort", "CloseUSBPort", "QueryStatus", "ReadPictureDataToBmp"}));
+TEST_F(DemoDialogTest, BindsTheFourEntryPointsInOrderThenTheOptionalLastError) {
+  EXPECT_EQ(device.lookups, (std::vector<std::string>{"OpenUSBPort", "CloseUSBPort", "QueryStatus",
+                                                      "ReadPictureDataToBmp", "VelmoraGetLastError"}));
   EXPECT_TRUE(view.messageBoxes.empty());
 }
 
