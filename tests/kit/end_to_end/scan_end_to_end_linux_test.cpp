@@ -4,7 +4,7 @@
 // a virtual clock (the rest of the platform is the system's), so the test
 // never waits for them. Each written file is checked as a BMP file and
 // against Carvell run on the two-thirds picture of what the unit holds.
-// velmora-scan itself is run on the paths that make no pause.
+// velmora-scan has tests of its own (tests/tools/velmora-scan).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -302,33 +302,6 @@ TEST_F(ScanEndToEndTest, EveryFaultGivesZeroLeavesNoFileAndSaysWhy) {
     EXPECT_EQ(Read("good.bmp", &pictureMode), 1);
     EXPECT_EQ(VelmoraGetLastError(text, sizeof text), VELMORA_OK);
   }
-}
-
-// velmora-scan on the paths that make no pause: its messages and exit status.
-class ScanToolTest : public ::testing::Test {
- protected:
-  int RunScan(const std::vector<std::string>& arguments, std::string* output, std::string* errors) {
-    ChildProcess scan;
-    if (!scan.Start(VELMORA_SCAN_PROGRAM, arguments)) return -1;
-    return scan.Wait(output, errors);
-  }
-  PrivateRuntimeFolder runtime_;
-};
-
-TEST_F(ScanToolTest, MessagesAndExitStatus) {
-  std::string output, errors;
-  EXPECT_EQ(RunScan({"--threshold", "300"}, &output, &errors), 2);
-  EXPECT_NE(errors.find("the threshold must be 0 to 255"), std::string::npos) << errors;
-
-  EXPECT_EQ(RunScan({}, &output, &errors), 1);
-  EXPECT_NE(errors.find("cannot open the unit"), std::string::npos) << errors;
-  EXPECT_TRUE(output.empty());
-
-  UnitProcess unit;
-  ASSERT_TRUE(unit.Start(VELMORA_UNITSIM_PROGRAM, {"--state", "32"}));
-  EXPECT_EQ(RunScan({"-o", "x"}, &output, &errors), 1);
-  EXPECT_NE(errors.find("the unit is not idle (state 32: scanning); use --wait"), std::string::npos)
-      << errors;
 }
 
 }  // namespace
