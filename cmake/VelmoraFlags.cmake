@@ -11,10 +11,12 @@ endif()
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "i[3-6]86")
   add_compile_options(-msse2 -mfpmath=sse)
 endif()
-# On x86 the rotate-and-crop methods are compiled for AVX2 as well (the
-# bilinear ones for AVX-512 too), the library choosing per machine. OFF
-# builds them for the baseline alone (SSE2 on x86): a way to measure those
-# forms on a machine with AVX2.
+# On x86 the rotate-and-crop methods have fast forms (SSE2, and AVX2 with
+# the bilinear ones for AVX-512 too), the library choosing per machine.
+# VELMORA_SIMD=OFF builds the plain form alone, as every other processor
+# runs it; VELMORA_AVX2_VARIANT=OFF builds the SSE2 forms without the AVX2
+# ones: a way to measure those forms on a machine with AVX2.
+option(VELMORA_SIMD "Build the rotate-and-crop methods' fast forms (x86)" ON)
 option(VELMORA_AVX2_VARIANT "Compile the rotate-and-crop methods for AVX2 (and the bilinear ones for AVX-512) too (x86)" ON)
 if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
@@ -25,6 +27,9 @@ if(WIN32)
   # copies the DLLs and the EXE and nothing else.
   add_link_options(-static-libgcc -static-libstdc++ -static)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  # Debug information for the SDK's separate debug files; the shipped
+  # binaries are stripped (cmake/VelmoraSdk.cmake). It changes no code.
+  add_compile_options(-g)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/VelmoraDefExports.cmake)
@@ -40,6 +45,7 @@ function(velmora_export_library target)
   cmake_parse_arguments(ARG "" "DEF_FILE;OUTPUT_NAME" "" ${ARGN})
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME ${ARG_OUTPUT_NAME}
+    VELMORA_DEF_FILE ${ARG_DEF_FILE}
     C_VISIBILITY_PRESET hidden
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)

@@ -10,9 +10,9 @@
 //   raw          width, height (small, or any 32-bit value), depth (also
 //                unsupported ones), and pixels straight from the input.
 // Then the call: Carvell or CarvellEx, the method (also unsupported ones),
-// the threshold (also below 0 and above 255), and which compilation of the
-// rotate-and-crop methods runs (the baseline, AVX2 or AVX-512, each where
-// the machine has it), so that all are fuzzed.
+// the threshold (also below 0 and above 255), and which form of the
+// rotate-and-crop methods runs (the plain one, SSE2, AVX2 or AVX-512, each
+// where it was built and the machine has it), so that all are fuzzed.
 //
 // The picture lies in a heap block of exactly the size the device library
 // hands over (stride x height + 16 bytes), so any access past it is caught
@@ -39,14 +39,14 @@
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
 #include "rotatecrop/method_variants.h"
+#include "rotatecrop/rotate_crop.h"
 #include "synthetic_scan.h"
 
 // The real stage and its counting wrapper (see the link options of this
 // target): every call of RotateCropPicture from the pipeline comes here.
-extern "C" int __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(const BitmapImage& source,
-                                                                                BitmapImage& result,
-                                                                                double angle, int mode,
-                                                                                const unsigned char* fill);
+extern "C" int __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKhNS_17ResultDestinationE(
+    const BitmapImage& source, BitmapImage& result, double angle, int mode, const unsigned char* fill,
+    cardimage::ResultDestination destination);
 
 namespace {
 
@@ -166,12 +166,12 @@ bool FileExists(const char* name) {
 
 }  // namespace
 
-extern "C" int __wrap__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(const BitmapImage& source,
-                                                                                BitmapImage& result,
-                                                                                double angle, int mode,
-                                                                                const unsigned char* fill) {
+extern "C" int __wrap__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKhNS_17ResultDestinationE(
+    const BitmapImage& source, BitmapImage& result, double angle, int mode, const unsigned char* fill,
+    cardimage::ResultDestination destination) {
   reachedThisRun = true;
-  return __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKh(source, result, angle, mode, fill);
+  return __real__ZN9cardimage17RotateCropPictureERK11BitmapImageRS0_diPKhNS_17ResultDestinationE(
+      source, result, angle, mode, fill, destination);
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -205,9 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = picture.width;
   int height = picture.height;
   reachedThisRun = false;
-  cardimage::UseMethodVariant((call & 0x10) != 0   ? cardimage::MethodVariant::kBaseline
-                              : (call & 0x20) != 0 ? cardimage::MethodVariant::kAvx2
-                                                   : cardimage::MethodVariant::kAvx512);
+  // Bits 4 and 5: plain, SSE2, AVX2 or AVX-512.
+  cardimage::UseMethodVariant(static_cast<cardimage::MethodVariant>((call >> 4) & 3));
   const time_t startSecond = time(nullptr);
   int result;
   if (call & 1) {

@@ -30,7 +30,8 @@ bool PutPixels(Picture& picture, Cursor& cursor, int count, Pick pick) {
 // A literal run of count indices: bytes (RLE8) or nibbles (RLE4), padded
 // to an even number of bytes.
 bool PutLiteral(const RleStream& stream, bool fourBit, Picture& picture, Cursor& cursor, int count) {
-  const std::size_t bytes = fourBit ? (static_cast<std::size_t>(count) + 1) / 2 : static_cast<std::size_t>(count);
+  const std::size_t bytes =
+      fourBit ? (static_cast<std::size_t>(count) + 1) / 2 : static_cast<std::size_t>(count);
   const std::size_t padded = bytes + (bytes & 1);
   if (padded > stream.size - cursor.at) return false;
   const std::uint8_t* data = stream.bytes + cursor.at;

@@ -77,7 +77,8 @@ bool ReadJpeg(jpeg_decompress_struct& codec, const std::vector<std::uint8_t>& by
   }
   const bool grey = codec.jpeg_color_space == JCS_GRAYSCALE;
   codec.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
-  if (codec.image_width < 1 || codec.image_height < 1 || codec.image_width > static_cast<unsigned>(rules.maxSide) ||
+  if (codec.image_width < 1 || codec.image_height < 1 ||
+      codec.image_width > static_cast<unsigned>(rules.maxSide) ||
       codec.image_height > static_cast<unsigned>(rules.maxSide)) {
     error = "JPEG size out of range";
     return false;
@@ -98,15 +99,17 @@ bool ReadJpeg(jpeg_decompress_struct& codec, const std::vector<std::uint8_t>& by
   jpeg_start_decompress(&codec);
   while (codec.output_scanline < codec.output_height) {
     // JPEG rows run top first; the picture's bottom row comes first.
-    JSAMPROW row = &picture.pixels[static_cast<std::size_t>(picture.height - 1 - codec.output_scanline) *
-                                   picture.stride];
+    JSAMPROW row =
+        &picture
+             .pixels[static_cast<std::size_t>(picture.height - 1 - codec.output_scanline) * picture.stride];
     jpeg_read_scanlines(&codec, &row, 1);
   }
   jpeg_finish_decompress(&codec);
   return true;
 }
 
-void WriteJpeg(jpeg_compress_struct& codec, std::FILE* file, const Picture& picture, std::vector<std::uint8_t>& row) {
+void WriteJpeg(jpeg_compress_struct& codec, std::FILE* file, const Picture& picture,
+               std::vector<std::uint8_t>& row) {
   jpeg_stdio_dest(&codec, file);
   codec.image_width = static_cast<JDIMENSION>(picture.width);
   codec.image_height = static_cast<JDIMENSION>(picture.height);

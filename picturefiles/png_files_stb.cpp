@@ -85,8 +85,8 @@ unsigned char* Load(const std::vector<std::uint8_t>& bytes, const ReadRules& rul
       static_cast<std::int64_t>(RowStride(*width, 24)) * *height > rules.maxPictureBytes) {
     return Refuse(error, "PNG size out of range"), nullptr;
   }
-  unsigned char* samples = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), width, height,
-                                                 channels, wanted);
+  unsigned char* samples =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), width, height, channels, wanted);
   if (samples == nullptr) Refuse(error, std::string("malformed PNG file: ") + stbi_failure_reason());
   return samples;
 }
@@ -171,7 +171,8 @@ bool WritePngFile(const Picture& picture, const std::string& path, std::string& 
   const int channels = picture.bitCount == 24 ? 3 : 1;
   std::vector<std::uint8_t> samples(static_cast<std::size_t>(picture.width) * picture.height * channels);
   for (int y = 0; y < picture.height; ++y) {
-    const std::uint8_t* from = &picture.pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.stride];
+    const std::uint8_t* from =
+        &picture.pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.stride];
     std::uint8_t* to = &samples[static_cast<std::size_t>(y) * picture.width * channels];
     for (int x = 0; x < picture.width; ++x) {
       if (picture.bitCount == 24) {

@@ -20,7 +20,8 @@ namespace picturefiles {
 
 bool TiffSupported() { return false; }
 
-bool DecodeTiff(const std::vector<std::uint8_t>&, const ReadRules&, std::vector<Picture>&, std::string& error) {
+bool DecodeTiff(const std::vector<std::uint8_t>&, const ReadRules&, std::vector<Picture>&,
+                std::string& error) {
   error = "TIFF files are not supported by this build";
   return false;
 }
@@ -56,7 +57,8 @@ tmsize_t ReadMemory(thandle_t handle, void* buffer, tmsize_t count) {
   MemoryFile* file = static_cast<MemoryFile*>(handle);
   const toff_t size = file->bytes->size();
   if (count < 0 || file->at >= size) return 0;
-  const toff_t take = static_cast<toff_t>(count) < size - file->at ? static_cast<toff_t>(count) : size - file->at;
+  const toff_t take =
+      static_cast<toff_t>(count) < size - file->at ? static_cast<toff_t>(count) : size - file->at;
   std::memcpy(buffer, file->bytes->data() + file->at, static_cast<std::size_t>(take));
   file->at += take;
   return static_cast<tmsize_t>(take);
@@ -92,12 +94,14 @@ bool ReadGreyPage(TIFF* tiff, int bitCount, bool whiteIsZero, Picture& page) {
   for (int y = 0; y < page.height; ++y) {
     if (TIFFReadScanline(tiff, line.data(), static_cast<std::uint32_t>(y), 0) != 1) return false;
     std::uint8_t* to = &page.pixels[static_cast<std::size_t>(page.height - 1 - y) * page.stride];
-    for (std::size_t i = 0; i < rowBytes; ++i) to[i] = whiteIsZero ? static_cast<std::uint8_t>(~line[i]) : line[i];
+    for (std::size_t i = 0; i < rowBytes; ++i)
+      to[i] = whiteIsZero ? static_cast<std::uint8_t>(~line[i]) : line[i];
   }
   if (bitCount == 1 && page.width % 8 != 0) {
     // Bits past the last pixel stay 0, as a bilevel picture's padding.
     const std::uint8_t keep = static_cast<std::uint8_t>(0xFF << (8 - page.width % 8));
-    for (int y = 0; y < page.height; ++y) page.pixels[static_cast<std::size_t>(y) * page.stride + rowBytes - 1] &= keep;
+    for (int y = 0; y < page.height; ++y)
+      page.pixels[static_cast<std::size_t>(y) * page.stride + rowBytes - 1] &= keep;
   }
   return true;
 }
@@ -226,13 +230,14 @@ bool WriteTiffFile(const Picture& picture, const std::string& path, std::string&
     TIFFSetField(tiff, TIFFTAG_YRESOLUTION, static_cast<float>(picture.pixelsPerMetreY * kMetresPerInch));
     TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
   }
-  const std::size_t rowBytes = colour ? 3 * static_cast<std::size_t>(picture.width)
+  const std::size_t rowBytes = colour                  ? 3 * static_cast<std::size_t>(picture.width)
                                : picture.bitCount == 1 ? (static_cast<std::size_t>(picture.width) + 7) / 8
                                                        : static_cast<std::size_t>(picture.width);
   std::vector<std::uint8_t> row(rowBytes);
   bool ok = true;
   for (int y = 0; ok && y < picture.height; ++y) {
-    const std::uint8_t* from = &picture.pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.stride];
+    const std::uint8_t* from =
+        &picture.pixels[static_cast<std::size_t>(picture.height - 1 - y) * picture.stride];
     for (std::size_t i = 0; i < rowBytes; ++i) row[i] = from[i];
     if (colour) {
       for (int x = 0; x < picture.width; ++x) std::swap(row[3 * x], row[3 * x + 2]);  // BGR to RGB

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The kit's main job in one command: set up the machine, build the native
-# target, start the simulated unit (its default card: a synthetic two-sided
-# card) and scan that card into deskewed, cropped 8-bit grey BMP files in
-# the current folder.
+# The kit's main job in one command: set up the machine, build what the
+# job needs of the native target (not the tests and benchmarks), start the
+# simulated unit (its default card: a synthetic two-sided card) and scan
+# that card into deskewed, cropped 8-bit grey BMP files in the current
+# folder.
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY) it opens velmora-demo, the
 # operator's dialog: click 打开端口 (open port), then 读取图像 (read
@@ -32,7 +33,9 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then headless=1; fi
 
 if [ -z "$bin" ]; then
   bash "$root/scripts/setup.sh"
-  (cd "$root" && bash scripts/build.sh native)
+  # Only what the job runs: the three libraries, the simulated unit,
+  # velmora-demo, velmora-scan and the help page; no tests, no benchmarks.
+  (cd "$root" && bash scripts/build.sh native velmora_main_job)
   bin=$root/build/native/bin
 fi
 bin=$(cd "$bin" && pwd)

@@ -4,8 +4,8 @@
 #   build/rel-asan  every native test with AddressSanitizer and
 #                   UndefinedBehaviorSanitizer, leak checking on
 #   build/rel-tsan  the tests that run threads (the demo's status monitor
-#                   and closing thread, the locks, the web bridge) with
-#                   ThreadSanitizer
+#                   and closing thread, the locks, the web bridge, the SANE
+#                   backend's cancel from another thread) with ThreadSanitizer
 # Any sanitizer report ends its test program with an error, so any report
 # fails the run.
 #   scripts/sanitize.sh [asan|tsan|all]   (default: all)
@@ -59,7 +59,7 @@ if [ "$what" = tsan ] || [ "$what" = all ]; then
   configure build/rel-tsan thread
   # Only the programs whose tests start threads; the rest run single-threaded
   # and are covered by the build above.
-  threaded='^(demo_logic_tests|platform_tests|device_tests|bridge_parts_tests|bridge_http_tests|bridge_security_tests)$'
+  threaded='^(demo_logic_tests|platform_tests|device_tests|bridge_parts_tests|bridge_http_tests|bridge_security_tests|sane_backend_tests)$'
   targets=$(ctest --test-dir build/rel-tsan -N 2>/dev/null | sed -n 's/^ *Test *#[0-9]*: //p' | grep -E "$threaded" || true)
   if [ -n "$targets" ]; then
     # shellcheck disable=SC2086

@@ -14,6 +14,10 @@ packages=(
   libopencv-dev
   clang libclang-rt-14-dev llvm-14 clang-format
   libboost-dev nodejs chromium
+  libsane-dev sane-utils python3-sane python3-numpy simple-scan dbus-daemon
+  # The SDK: packages, import libraries, samples and their checks.
+  llvm lld zip unzip man-db gzip dpkg-dev fakeroot lintian
+  mono-mcs mono-runtime python3 python3-numpy python3-pytest python3-setuptools python3-pip
 )
 
 sudo_if_needed() {

@@ -7,6 +7,7 @@
 //
 //   velmora-unitsim [--device C] [--state N] [--flags N] [--unplugged] [card options]
 //   velmora-unitsim [--device C] --send "COMMAND"
+//   velmora-unitsim --version
 //
 // While it runs it reads commands from standard input (one a line: state
 // N, flags N, unplug, replug, show, quit, and the card commands) and from
@@ -25,6 +26,7 @@
 #include "protocol/control_commands.h"
 #include "protocol/simulated_unit.h"
 #include "protocol/unit_server.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ struct Options {
 const char kUsage[] =
     "usage: velmora-unitsim [--device C] [--state N] [--flags N] [--unplugged]\n"
     "       velmora-unitsim [--device C] --send COMMAND\n"
+    "       velmora-unitsim --version\n"
     "  --device C    device character to answer under (default 0; the library\n"
     "                looks under 0-9 and : ; < = > ? @ A B C)\n"
     "  --state N     state code of the status reply, 0-255 (default 0, idle)\n"
@@ -83,6 +86,10 @@ bool IsSearchedCharacter(char c) { return c >= 0x30 && c <= 0x43; }
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("velmora-unitsim %s\n", VELMORA_VERSION);
+    return 0;
+  }
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     PrintUsage();

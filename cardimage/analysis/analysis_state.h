@@ -1,12 +1,16 @@
-// The analysis state: the one process-wide record that the card image
-// library's stages share while a picture is processed (the settings, the
+// The analysis state: the card image library's one process-wide record,
+// which its stages share while a picture is processed (the settings, the
 // edge point and segment lists, the extreme points, the side lists, the
-// side lines, the corners and CardGeometry). Keeping it in one record
-// makes it easy to see, to reset and to inspect in tests.
+// side lines, the corners and CardGeometry) and which holds the switches
+// that tests and benchmarks set. Keeping it in one record makes it easy to
+// see, to reset and to inspect in tests. The library keeps no other
+// mutable state: the caller's buffer and each call's work travel as
+// arguments.
 //
-// What persists from one picture to the next: threshold, the extreme
-// values, straightCard, the four side lines and the fields of CardGeometry
-// other than the row spans keep their values until a stage sets them.
+// What persists from one picture to the next: threshold, the switches, the
+// extreme values, straightCard, the four side lines and the fields of
+// CardGeometry other than the row spans keep their values until a stage
+// (or a test) sets them.
 #pragma once
 
 #include "BitmapImage.h"
@@ -45,6 +49,16 @@ struct CardCorners {
   EdgePoint bottom;
 };
 
+// Switches for tests and benchmarks, kept from call to call.
+struct LibrarySwitches {
+  // CarvellEx keeps its snapshot file (pipeline/snapshot_file.h).
+  bool snapshotFiles = true;
+  // The compilation of the rotate-and-crop methods asked for, a
+  // MethodVariant (rotatecrop/method_variants.h); -1: the best one built
+  // that the machine runs.
+  int methodVariant = -1;
+};
+
 struct AnalysisState {
   CardGeometry geometry;
 
@@ -67,9 +81,12 @@ struct AnalysisState {
   // Geometry: the side lines (they persist between pictures) and corners.
   SideLine leftTopLine, topRightLine, rightBottomLine, bottomLeftLine;
   CardCorners corners;
+
+  LibrarySwitches switches;
 };
 
-// The process's single instance; zero when the library is loaded.
+// The process's single instance; zero (the switches at their defaults)
+// when the library is loaded.
 extern AnalysisState analysisState;
 
 // Prepares the state for picture: empties the twelve lists and the row

@@ -10,7 +10,6 @@
 #include "image/wrap_pixel_buffer.h"
 #include "pipeline/process_card_picture.h"
 #include "pipeline/snapshot_file.h"
-#include "rotatecrop/result_picture.h"
 
 namespace cardimage {
 namespace {
@@ -38,11 +37,9 @@ int RunCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, i
     // The rotate-and-crop stage reads a copy of the picture, so it may
     // write a result that fits the input's bytes straight into the
     // caller's buffer; it does so only once it can no longer fail.
-    SetResultWrittenInPlace(false);
-    OfferResultDestination(pixels, input.imageSize);
-    done = ProcessCardPicture(input, result, mode, kFillColor);
-    OfferResultDestination(nullptr, 0);  // not taken when the analysis stopped
-    inPlace = ResultWrittenInPlace() && result.pixels == pixels;
+    const ResultDestination callersBuffer = {pixels, input.imageSize};
+    done = ProcessCardPicture(input, result, mode, kFillColor, callersBuffer);
+    inPlace = result.pixels == pixels;
     // The caller's buffer is only known to hold the input picture.
     if (done && result.imageSize > input.imageSize) done = 0;
   }

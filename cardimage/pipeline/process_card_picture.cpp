@@ -11,7 +11,7 @@
 namespace cardimage {
 
 int ProcessCardPicture(const BitmapImage& picture, BitmapImage& result, int mode,
-                       const unsigned char* fillColor) {
+                       const unsigned char* fillColor, ResultDestination destination) {
   ResetAnalysisState(&picture);
   analysisState.scanWindow = ScanWindow{0, picture.width - 1, 0, picture.height - 1};
 
@@ -23,7 +23,8 @@ int ProcessCardPicture(const BitmapImage& picture, BitmapImage& result, int mode
   // heap of a small (1-bit) picture down.
   ReleaseEdgeLists();
   if (done) {
-    done = RotateCropPicture(picture, result, analysisState.geometry.skewAngle, mode, fillColor) != 0;
+    done = RotateCropPicture(picture, result, analysisState.geometry.skewAngle, mode, fillColor,
+                             destination) != 0;
   }
 
   ReleaseAnalysisState();

@@ -18,12 +18,4 @@ const int32_t kCubicTotalMax = 255 << kWeightShift;  // a level of 255, in 1/102
 
 extern const int32_t CubicWeights[kTenths + 1][kCubicTaps];
 
-// The weights of each row as 16-bit pairs, four times over: pairs[p][0]
-// holds w0 w1 w0 w1 ..., pairs[p][1] holds w2 w3 w2 w3 ... (every weight
-// fits 16 bits), for multiply-and-add instructions of 16-bit lanes.
-struct CubicWeightPairTable {
-  alignas(16) int16_t pairs[kTenths + 1][2][8];
-};
-const CubicWeightPairTable& CubicWeightPairs();
-
 }  // namespace cardimage

@@ -9,28 +9,6 @@
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
-namespace {
-
-// One offer and one outcome for the process: the pipeline handles one
-// picture at a time.
-ResultDestination offeredDestination = {nullptr, 0};
-bool writtenInPlace = false;
-
-}  // namespace
-
-void OfferResultDestination(unsigned char* pixels, int64_t capacity) {
-  offeredDestination.pixels = pixels;
-  offeredDestination.capacity = pixels != nullptr ? capacity : 0;
-}
-
-bool TakeResultDestination(ResultDestination& destination) {
-  destination = offeredDestination;
-  offeredDestination = ResultDestination{nullptr, 0};
-  return destination.pixels != nullptr;
-}
-
-bool ResultWrittenInPlace() { return writtenInPlace; }
-void SetResultWrittenInPlace(bool inPlace) { writtenInPlace = inPlace; }
 
 bool SetResultRecord(int width, int height, int bitCount, BitmapImage& result) {
   if (width < 1 || height < 1) return false;

@@ -23,33 +23,11 @@ namespace cardimage {
 bool MakeResultPicture(int width, int height, int bitCount, const unsigned char* fillColor,
                        BitmapImage& result, bool fillPixels = true);
 
-// Where the next rotate-and-crop method may write its result instead of
-// allocating a buffer: the caller's buffer of capacity bytes, free to be
-// overwritten because the method reads only the border copy. A method
-// takes it when its result's imageSize fits and it can no longer fail;
-// the result's pixels then point into the buffer and the buffer's owner
-// keeps it (ResultWrittenInPlace tells). Without a destination, or when
-// the result does not fit, the method allocates as usual.
-struct ResultDestination {
-  unsigned char* pixels;
-  int64_t capacity;  // bytes
-};
-
-// Offers pixels (capacity bytes) to the next RotateCropPicture call, which
-// consumes the offer whether or not it takes it. A null pixels withdraws it.
-void OfferResultDestination(unsigned char* pixels, int64_t capacity);
-// Takes the offer (once): false when there is none.
-bool TakeResultDestination(ResultDestination& destination);
 // The fields of result for width x height at bitCount, without pixels:
 // false for a side below 1 or a byte size over an int.
 bool SetResultRecord(int width, int height, int bitCount, BitmapImage& result);
 // Writes the result's fill into pixels (imageSize bytes, no slack) as
 // MakeResultPicture does; without fillPixels only the row padding.
 void FillResultPixels(const BitmapImage& result, const unsigned char* fillColor, bool fillPixels);
-
-// True when the last RotateCropPicture call wrote its result into the
-// offered destination.
-bool ResultWrittenInPlace();
-void SetResultWrittenInPlace(bool inPlace);
 
 }  // namespace cardimage

@@ -8,7 +8,14 @@
 // tests, then settles the output orientation (a quarter turn with the side
 // lengths exchanged, or a half turn inside one band of card sizes), and
 // runs one of seven methods chosen by depth and method number.
+//
+// Each method has a plain form (plain/: the traversal one point at a
+// time, each sampler's arithmetic in scalar C++), which defines what it
+// computes and which the portable build runs, and on x86 fast forms
+// (simd/) that compute the same bytes; method_variants.h tells which runs.
 #pragma once
+
+#include <stdint.h>
 
 #include "BitmapImage.h"
 
@@ -35,20 +42,32 @@ const int kBandSide1Max = 840;
 const int kBandSide2Min = 1020;
 const int kBandSide2Max = 1176;
 
+// Where a method may write its result instead of allocating a buffer: the
+// caller's buffer of capacity bytes, free to be overwritten because a
+// method reads only the border copy. A method takes it when its result's
+// imageSize fits and it can no longer fail; result.pixels then equals
+// pixels, and the buffer stays its owner's. Without a destination (null
+// pixels), or when the result does not fit, the method allocates.
+struct ResultDestination {
+  unsigned char* pixels;
+  int64_t capacity;  // bytes
+};
+const ResultDestination kNoDestination = {nullptr, 0};
+
 // Makes result (zeroed by the caller) from source and CardGeometry:
 // exchanges sideLength1 and sideLength2 in CardGeometry (unless the card
 // lies in the band), and runs the method for source.bitCount and mode with
 // the angle plus the orientation turn. fillColor: 3 bytes in pixel byte
-// order; 8- and 1-bit pictures use the first. The caller owns
-// result.pixels afterwards, also after a failure. A buffer offered with
-// OfferResultDestination (result_picture.h) before the call may receive
-// the result instead of a new allocation; ResultWrittenInPlace tells.
+// order; 8- and 1-bit pictures use the first. The method may write into
+// destination (which may be source's own pixels); the caller owns
+// result.pixels afterwards, also after a failure, unless they are
+// destination.pixels.
 //
 // Returns 1 on success; 0 for an unsupported depth or mode, a border copy
 // that could not be made, a card outline that does not lie inside source,
 // a card side below 1 pixel, or a failed allocation.
 int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double angle, int mode,
-                      const unsigned char* fillColor);
+                      const unsigned char* fillColor, ResultDestination destination);
 
 // Fills bordered (zeroed by the caller) with a copy of source that has
 // kBorderWidth pixels more on every side, each border pixel repeating the
@@ -62,27 +81,28 @@ int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double ang
 // allocation.
 int ExtendBorder(const BitmapImage& source, BitmapImage& bordered);
 
-// The seven methods: method(bordered, result, theta, fillColor) -> 1 or 0.
-// Each makes a picture sideLength2 wide and sideLength1 tall of
-// CardGeometry by turning the border copy by theta radians about the
-// card's centre.
+// The seven methods: method(bordered, result, theta, fillColor,
+// destination) -> 1 or 0. Each makes a picture sideLength2 wide and
+// sideLength1 tall of CardGeometry by turning the border copy by theta
+// radians about the card's centre (plain/plain_traversal.h), in
+// destination when it fits.
 typedef int (*RotateCropMethod)(const BitmapImage& bordered, BitmapImage& result, double theta,
-                                const unsigned char* fillColor);
+                                const unsigned char* fillColor, ResultDestination destination);
 
 int RotateCropBicubic24(const BitmapImage& bordered, BitmapImage& result, double theta,
-                        const unsigned char* fillColor);
+                        const unsigned char* fillColor, ResultDestination destination);
 int RotateCropBicubic8(const BitmapImage& bordered, BitmapImage& result, double theta,
-                       const unsigned char* fillColor);
+                       const unsigned char* fillColor, ResultDestination destination);
 int RotateCropBilinear24(const BitmapImage& bordered, BitmapImage& result, double theta,
-                         const unsigned char* fillColor);
+                         const unsigned char* fillColor, ResultDestination destination);
 int RotateCropBilinear8(const BitmapImage& bordered, BitmapImage& result, double theta,
-                        const unsigned char* fillColor);
+                        const unsigned char* fillColor, ResultDestination destination);
 int RotateCropNearest24(const BitmapImage& bordered, BitmapImage& result, double theta,
-                        const unsigned char* fillColor);
+                        const unsigned char* fillColor, ResultDestination destination);
 int RotateCropNearest8(const BitmapImage& bordered, BitmapImage& result, double theta,
-                       const unsigned char* fillColor);
+                       const unsigned char* fillColor, ResultDestination destination);
 int RotateCrop1Bit(const BitmapImage& bordered, BitmapImage& result, double theta,
-                   const unsigned char* fillColor);
+                   const unsigned char* fillColor, ResultDestination destination);
 
 // The method for a depth and method number, or null when none applies.
 RotateCropMethod ChooseRotateCropMethod(int bitCount, int mode);

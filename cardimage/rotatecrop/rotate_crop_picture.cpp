@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include "analysis/analysis_state.h"
-#include "rotatecrop/result_picture.h"
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
@@ -22,30 +21,23 @@ bool InOrientationBand(int side1, int side2) {
 }  // namespace
 
 RotateCropMethod ChooseRotateCropMethod(int bitCount, int mode) {
-  switch (bitCount) {
-    case 24:
-      return mode == kMethodBicubic    ? RotateCropBicubic24
-             : mode == kMethodBilinear ? RotateCropBilinear24
-             : mode == kMethodNearest  ? RotateCropNearest24
-                                       : nullptr;
-    case 8:
-      return mode == kMethodBicubic    ? RotateCropBicubic8
-             : mode == kMethodBilinear ? RotateCropBilinear8
-             : mode == kMethodNearest  ? RotateCropNearest8
-                                       : nullptr;
-    case 1:
-      return RotateCrop1Bit;
+  if (bitCount == 1) return RotateCrop1Bit;
+  if (bitCount != 24 && bitCount != 8) return nullptr;
+  const bool colour = bitCount == 24;
+  switch (mode) {
+    case kMethodBicubic:
+      return colour ? RotateCropBicubic24 : RotateCropBicubic8;
+    case kMethodBilinear:
+      return colour ? RotateCropBilinear24 : RotateCropBilinear8;
+    case kMethodNearest:
+      return colour ? RotateCropNearest24 : RotateCropNearest8;
     default:
       return nullptr;
   }
 }
 
 int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double angle, int mode,
-                      const unsigned char* fillColor) {
-  // A destination offered for this call's result lasts for this call only.
-  ResultDestination destination;
-  const bool offered = TakeResultDestination(destination);
-  SetResultWrittenInPlace(false);
+                      const unsigned char* fillColor, ResultDestination destination) {
   BitmapImage bordered = {};
   const bool borderMade = ExtendBorder(source, bordered) != 0;
 
@@ -63,14 +55,10 @@ int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double ang
 
   const RotateCropMethod method = ChooseRotateCropMethod(source.bitCount, mode);
   int done = 0;
-  // A method never runs on a copy that could not be made.
-  // The method reads only the border copy, so it may write its result over
-  // the source picture's pixels when it is offered them.
-  if (method != nullptr && borderMade) {
-    if (offered) OfferResultDestination(destination.pixels, destination.capacity);
-    done = method(bordered, result, theta, fillColor);
-    OfferResultDestination(nullptr, 0);
-  }
+  // A method never runs on a copy that could not be made. It reads only
+  // the border copy, so it may write its result over the source picture's
+  // pixels when they are its destination.
+  if (method != nullptr && borderMade) done = method(bordered, result, theta, fillColor, destination);
 
   free(bordered.rows);
   free(bordered.pixels);

@@ -26,9 +26,16 @@ DesktopServices SystemDesktopServices() {
 QString ResolveShellFile(const std::string& file, demo::ShellOpen how) {
   QString name = QString::fromStdString(file);
   if (how == demo::ShellOpen::kHelpFile) {
-    // The help page goes with the program, not with the pictures.
-    const QFileInfo info(name);
-    return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(info.completeBaseName() + ".html");
+    // The help page goes with the program, not with the pictures: beside
+    // it in a build, in the kit's data folder once installed.
+    const QString page = QFileInfo(name).completeBaseName() + ".html";
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+#ifdef VELMORA_INSTALLED_HELP_FOLDER
+    if (!programFolder.exists(page)) {
+      return QDir::cleanPath(programFolder.absoluteFilePath(VELMORA_INSTALLED_HELP_FOLDER) + "/" + page);
+    }
+#endif
+    return programFolder.absoluteFilePath(page);
   }
   return QDir::current().absoluteFilePath(name);
 }

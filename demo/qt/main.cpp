@@ -5,14 +5,23 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <cstdio>
+#include <cstring>
+
 #include "demo_state.h"
 #include "demo_window.h"
 #include "device_library_binding.h"
 #include "platform/library_search.h"
 #include "single_instance.h"
+#include "velmora_version.h"
 #include "worker_runtime.h"
 
 int main(int argc, char** argv) {
+  // Answered before Qt starts, so it needs no display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("velmora-demo %s\n", VELMORA_VERSION);
+    return 0;
+  }
   // As on Windows: libraries loaded by plain name never come from the
   // current folder, where pictures are written.
   platform::KeepCurrentDirectoryOutOfLibrarySearch();

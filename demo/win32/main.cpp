@@ -1,7 +1,10 @@
 // VelmoraDemo.exe: the operator's dialog for the MRK-4400 unit. One copy
 // runs at a time: a second start brings the running copy's dialog forward
-// (restored if minimised) and ends.
+// (restored if minimised) and ends. With --version it shows the kit's
+// version and ends.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
 
 #include <string>
 
@@ -9,6 +12,7 @@
 #include "demo_texts.h"
 #include "platform/library_search.h"
 #include "platform/thread.h"
+#include "velmora_version.h"
 #include "wide_text.h"
 
 namespace {
@@ -33,9 +37,32 @@ void BringRunningCopyForward() {
   if (IsIconic(running)) OpenIcon(running);
 }
 
+// Answers --version on the console of whoever started the program (a
+// window program has none of its own), else in a message box. False when
+// the command line asks for something else.
+bool AnswerVersion() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  const bool asked = arguments != nullptr && count == 2 && lstrcmpW(arguments[1], L"--version") == 0;
+  LocalFree(arguments);
+  if (!asked) return false;
+  const std::string text = std::string("VelmoraDemo ") + VELMORA_VERSION + "\n";
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if ((out == nullptr || out == INVALID_HANDLE_VALUE) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+    out = GetStdHandle(STD_OUTPUT_HANDLE);
+  }
+  DWORD written = 0;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE ||
+      !WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr)) {
+    MessageBoxA(nullptr, text.c_str(), "VelmoraDemo", MB_OK | MB_ICONINFORMATION);
+  }
+  return true;
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  if (AnswerVersion()) return 0;
   // Libraries loaded by plain name come from the program's own folder and
   // the system, never from the current directory, where pictures are
   // written.

@@ -81,6 +81,10 @@ bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPic
   return true;
 }
 
+bool ReceivePicture(int width, int height, ReceivedPicture* picture) {
+  return ReceivePicture(kUnnamedRequest, width, height, picture);
+}
+
 void ReleaseReceivedPicture(ReceivedPicture* picture) {
   ReleasePictureMemory(picture->pixels);
   *picture = ReceivedPicture{};

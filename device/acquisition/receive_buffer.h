@@ -32,6 +32,7 @@ struct ReceivedPicture {
 // stops before width x height bytes have arrived; the picture then holds
 // no buffer. requestCode names the request in the reason.
 bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPicture* picture);
+bool ReceivePicture(int width, int height, ReceivedPicture* picture);  // "the request" in the reason
 
 void ReleaseReceivedPicture(ReceivedPicture* picture);
 

@@ -28,6 +28,9 @@ bool SendPictureRequest(std::uint8_t requestCode) {
 void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]) {
   const char* what = "";
   switch (requestCode) {
+    case kUnnamedRequest:
+      std::snprintf(text, sizeof text, "the request");
+      return;
     case kPictureQueryRequest:
       what = " (the picture query)";
       break;
@@ -47,18 +50,24 @@ void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]) 
   std::snprintf(text, sizeof text, "request %u%s", static_cast<unsigned>(requestCode), what);
 }
 
+ReadyPoll PollPictureReply(DeviceStatus* latestStatus) {
+  std::uint8_t reply[kStatusBufferBytes] = {};
+  std::uint32_t bytesRead = 0;
+  if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) return ReadyPoll::kReadFailed;
+  DecodeStatusReply(reply, latestStatus);
+  return (reply[kReadyByte] & kReadyBit) != 0 ? ReadyPoll::kReady : ReadyPoll::kNotReady;
+}
+
 bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus) {
   char request[kRequestTextBytes];
   DescribeRequest(requestCode, request);
   for (int poll = 0; poll < polls; ++poll) {
-    std::uint8_t reply[kStatusBufferBytes] = {};
-    std::uint32_t bytesRead = 0;
-    if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) {
+    const ReadyPoll outcome = PollPictureReply(latestStatus);
+    if (outcome == ReadyPoll::kReadFailed) {
       AddErrorContext("waiting for the answer to %s", request);
       return false;
     }
-    DecodeStatusReply(reply, latestStatus);
-    if ((reply[kReadyByte] & kReadyBit) != 0) return true;
+    if (outcome == ReadyPoll::kReady) return true;
     platform::Pause(kReadyPollPauseMilliseconds);
   }
   NoteError(VELMORA_ERROR_NOT_READY,
@@ -68,6 +77,8 @@ bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* late
                 : "");
   return false;
 }
+
+bool ReadPictureReply(PictureReply* reply) { return ReadPictureReply(kUnnamedRequest, reply); }
 
 bool ReadPictureReply(std::uint8_t requestCode, PictureReply* reply) {
   std::uint8_t bytes[kPictureReplyBufferBytes] = {};

@@ -2,7 +2,7 @@
 //
 //   SendPictureRequest    the 3-byte packet ESC 'N' request code
 //   WaitForPictureReply   polls the ready bit of the status reply on pipe 2,
-//                         one second apart
+//                         one second apart (PollPictureReply: one poll)
 //   ReadPictureReply      the 6-byte reply on pipe 3: width and height
 //                         (16 bits each, low byte first) and the side code
 //
@@ -28,6 +28,12 @@ struct PictureReply {
 
 bool SendPictureRequest(std::uint8_t requestCode);
 
+// One ready poll, without the pause: reads a status reply, decodes it into
+// *latestStatus and tells whether its ready bit is set. kReadFailed when
+// the read delivered nothing (*latestStatus untouched).
+enum class ReadyPoll { kReady, kNotReady, kReadFailed };
+ReadyPoll PollPictureReply(DeviceStatus* latestStatus);
+
 // True at the first of up to `polls` status replies with the ready bit set;
 // each reply without it is followed by a pause of one second. False when no
 // poll showed the bit, or at once when a status read fails. Each reply read
@@ -35,10 +41,14 @@ bool SendPictureRequest(std::uint8_t requestCode);
 // in the reason noted.
 bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus);
 
-// False when the reply read delivers nothing (twice).
+// False when the reply read delivers nothing (twice). Without a request
+// code, the reason says "the request".
 bool ReadPictureReply(std::uint8_t requestCode, PictureReply* reply);
+bool ReadPictureReply(PictureReply* reply);
 
-// "request 2 (the single picture)": a request code in words, for messages.
+// "request 2 (the single picture)": a request code in words, for messages;
+// kUnnamedRequest reads "the request".
+constexpr std::uint8_t kUnnamedRequest = 0xFF;
 constexpr int kRequestTextBytes = 48;
 void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]);
 

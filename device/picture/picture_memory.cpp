@@ -10,7 +10,11 @@ namespace device {
 void* AllocatePictureMemory(std::uint64_t byteCount) {
   if (byteCount == 0 || byteCount > SIZE_MAX) return nullptr;
   void* block = std::calloc(static_cast<std::size_t>(byteCount), 1);
-  if (block != nullptr) ++deviceState.pictureBlocksHeld;
+  if (block != nullptr) {
+    ++deviceState.pictureBlocksHeld;
+  } else {
+    ++deviceState.pictureAllocationsRefused;
+  }
   return block;
 }
 

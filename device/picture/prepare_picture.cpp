@@ -21,7 +21,6 @@ namespace {
 constexpr std::size_t kBufferSlackBytes = 16;  // beyond imageSize in each picture buffer
 constexpr int kGreyBitCount = 8;
 constexpr int kScalioAreaAverage = 1;
-constexpr int kCarvellBilinear = 2;
 
 // A grey record of width x height with its own zero-filled buffer of
 // imageSize + 16 bytes; false when the size does not fit a record or the
@@ -95,7 +94,7 @@ void NoteCarvellFailure(const ImageLibraryCalls& calls, int threshold) {
 
 // Scales source to two thirds and has Carvell crop it; on success
 // destination holds the card picture and its size.
-bool ScaleAndCrop(BitmapImage* source, BitmapImage* destination, int threshold,
+bool ScaleAndCrop(BitmapImage* source, BitmapImage* destination, int threshold, CropMethod method,
                   const ImageLibraryCalls& calls) {
   if (calls.scalioFileMode(source, destination, kScalioAreaAverage) == 0) {
     NoteError(VELMORA_ERROR_SCALING_FAILED, "Scalio did not scale the %d x %d picture to %d x %d",
@@ -104,7 +103,7 @@ bool ScaleAndCrop(BitmapImage* source, BitmapImage* destination, int threshold,
   }
   ReleasePicture(source);
   if (calls.carvell(destination->pixels, &destination->width, &destination->height, kGreyBitCount,
-                    kCarvellBilinear, threshold) != 0) {
+                    static_cast<int>(method), threshold) != 0) {
     return true;
   }
   NoteCarvellFailure(calls, threshold);
@@ -115,6 +114,11 @@ bool ScaleAndCrop(BitmapImage* source, BitmapImage* destination, int threshold,
 
 bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height, int threshold,
                     const ImageLibraryCalls& calls) {
+  return PreparePictureWithMethod(pixels, capacity, width, height, threshold, CropMethod::kBilinear, calls);
+}
+
+bool PreparePictureWithMethod(unsigned char* pixels, std::size_t capacity, int* width, int* height,
+                              int threshold, CropMethod method, const ImageLibraryCalls& calls) {
   const int w = *width;
   const int h = *height;
   if (calls.scalioFileMode == nullptr || calls.carvell == nullptr) {
@@ -143,7 +147,7 @@ bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int
     return false;
   }
   const std::int64_t destinationImageSize = destination.imageSize;
-  const bool cropped = ScaleAndCrop(&source, &destination, threshold, calls);
+  const bool cropped = ScaleAndCrop(&source, &destination, threshold, method, calls);
   ReleasePicture(&source);
 
   // The card picture: rows of BMP stride for its own width, which must lie

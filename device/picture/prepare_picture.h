@@ -4,7 +4,7 @@
 //   1. re-pack the gapless rows the unit sent into rows of a 4-byte stride;
 //   2. scale to two thirds of the width and height (ScalioFileMode, mode 1);
 //   3. have Carvell find the card, turn it upright and crop it (bilinear,
-//      mode 2, with the caller's threshold);
+//      mode 2, or the method asked for, with the caller's threshold);
 //   4. copy the result, rows of BMP stride for its width, back to the
 //      start of the receive buffer.
 //
@@ -40,5 +40,13 @@ constexpr std::int64_t PictureStride(std::int64_t width) { return (width + 3) & 
 // the reason is noted (state/last_error.h).
 bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height, int threshold,
                     const ImageLibraryCalls& calls);
+
+// Carvell's rotate-and-crop methods (its mode argument). PreparePicture
+// uses the bilinear one.
+enum class CropMethod { kBicubic = 1, kBilinear = 2, kNearest = 3 };
+
+// PreparePicture with another of Carvell's methods.
+bool PreparePictureWithMethod(unsigned char* pixels, std::size_t capacity, int* width, int* height,
+                              int threshold, CropMethod method, const ImageLibraryCalls& calls);
 
 }  // namespace device

@@ -11,6 +11,10 @@
 //                                    picture query, then at each ready poll)
 //   pictureBlocksHeld  picture/      heap blocks of the picture path not
 //                                    yet given back (the tests check 0)
+//   pictureAllocationsRefused
+//                      picture/      blocks the heap could not give: a
+//                                    caller tells out-of-memory from the
+//                                    unit's failures by its change
 //   callError          every layer   why the running export is failing
 //                                    (state/last_error.h)
 //   lastError          exports/      the last export's outcome, read by
@@ -62,6 +66,7 @@ struct DeviceState {
   ImageLibraryBinding imageLibraries;
   DeviceStatus libraryStatus{};
   std::int64_t pictureBlocksHeld = 0;
+  std::int64_t pictureAllocationsRefused = 0;
   LastError callError;
   LastError lastError;
   platform::Lock lastErrorLock;

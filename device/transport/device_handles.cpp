@@ -16,12 +16,10 @@ namespace device {
 namespace {
 
 constexpr char kDeviceNamePrefix[] = "\\\\.\\Usbscan";  // the 11 characters \\.\Usbscan
-constexpr int kDeviceNameBufferBytes = 24;
 constexpr int kDeviceCharacterPosition = 11;
 constexpr int kPipeSeparatorPosition = 12;
 constexpr int kPipeDigitPosition = 13;
 constexpr int kFirstDeviceCharacter = 0x30;
-constexpr int kDeviceNameCount = 20;
 
 static_assert(sizeof(kDeviceNamePrefix) - 1 == kDeviceCharacterPosition,
               "prefix must end before the character");
@@ -78,18 +76,30 @@ bool CloseSlot(platform::FileHandle* slot, const char* what) {
   return true;
 }
 
+bool OpenPipes(char* name) {
+  return OpenPipe(name, '1', &deviceState.port.pipe1Handle) &&
+         OpenPipe(name, '2', &deviceState.port.statusPipeHandle) &&
+         OpenPipe(name, '3', &deviceState.port.dataPipeHandle);
+}
+
 }  // namespace
+
+char DeviceCharacter(int index) { return static_cast<char>(kFirstDeviceCharacter + index); }
+
+void BuildDeviceName(char deviceCharacter, char (&name)[kDeviceNameBufferBytes]) {
+  for (char& c : name) c = '\0';
+  for (int i = 0; i < kDeviceCharacterPosition; ++i) name[i] = kDeviceNamePrefix[i];
+  name[kDeviceCharacterPosition] = deviceCharacter;
+}
 
 bool OpenDeviceHandles() {
   PortHandles& port = deviceState.port;
-  char name[kDeviceNameBufferBytes] = {};
-  for (int i = 0; i < kDeviceCharacterPosition; ++i) name[i] = kDeviceNamePrefix[i];
-
+  char name[kDeviceNameBufferBytes];
   SearchFindings findings;
   findings.firstReason[0] = '\0';
   for (int i = 0; i < kDeviceNameCount; ++i) {
-    const char character = static_cast<char>(kFirstDeviceCharacter + i);
-    name[kDeviceCharacterPosition] = character;
+    const char character = DeviceCharacter(i);
+    BuildDeviceName(character, name);
     port.deviceHandle = platform::OpenDeviceFile(name);
     if (port.deviceHandle != platform::kInvalidFile) {
       port.deviceCharacter = character;
@@ -104,9 +114,24 @@ bool OpenDeviceHandles() {
     NoteNoUnit(findings);
     return false;
   }
+  return OpenPipes(name);
+}
 
-  return OpenPipe(name, '1', &port.pipe1Handle) && OpenPipe(name, '2', &port.statusPipeHandle) &&
-         OpenPipe(name, '3', &port.dataPipeHandle);
+bool OpenDeviceHandlesUnder(char deviceCharacter) {
+  char name[kDeviceNameBufferBytes];
+  BuildDeviceName(deviceCharacter, name);
+  deviceState.port.deviceHandle = platform::OpenDeviceFile(name);
+  if (deviceState.port.deviceHandle == platform::kInvalidFile) {
+    if (platform::LastFailure().kind == platform::FailureKind::kBusy) {
+      NoteError(VELMORA_ERROR_UNIT_BUSY, "%s is held by another program (%s): close it and try again", name,
+                platform::LastFailureText());
+    } else {
+      NoteError(VELMORA_ERROR_NO_UNIT, "no unit answers at %s: %s", name, platform::LastFailureText());
+    }
+    return false;
+  }
+  deviceState.port.deviceCharacter = deviceCharacter;
+  return OpenPipes(name);
 }
 
 bool CloseDeviceHandles() {

@@ -31,10 +31,23 @@ bool SendCommand(int count, const std::uint8_t* bytes);
 bool ReadStatusPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 bool ReadDataPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 
+// The driver's device names: "\\.\Usbscan" followed by one of twenty
+// characters, index 0 to 19 giving the codes 0x30 to 0x43 (the digits,
+// then ':' to 'C'), the order in which the unit is looked for.
+constexpr int kDeviceNameCount = 20;
+constexpr int kDeviceNameBufferBytes = 24;
+char DeviceCharacter(int index);
+// The device name of one character, zero-terminated.
+void BuildDeviceName(char deviceCharacter, char (&name)[kDeviceNameBufferBytes]);
+
 // Finds the unit among the driver's twenty device names and opens its
 // three pipes. On a pipe that does not open it returns false and leaves the
 // handles opened before it in their slots.
 bool OpenDeviceHandles();
+
+// The same for the unit under one device character only (a caller that
+// lists the units and opens the one asked for).
+bool OpenDeviceHandlesUnder(char deviceCharacter);
 
 // Closes every open slot in the order device, pipe 1, 2, 3 and marks each
 // closed as soon as its close succeeded. True when nothing was open or all

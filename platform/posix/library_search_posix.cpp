@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "platform/posix/library_search.h"
+#include "velmora_version.h"
 
 namespace platform {
 namespace posix {
@@ -43,6 +44,10 @@ std::vector<std::string> LibraryCandidates(const std::string& name, const std::s
   const std::string fileName = SharedObjectName(name);
   std::vector<std::string> candidates;
   if (!programFolder.empty()) candidates.push_back(programFolder + "/" + fileName);
+  // An installed kit's runtime libraries go by their SONAME alone (the
+  // plain name is a development link), which also keeps a caller to the
+  // major version it was built for.
+  candidates.push_back(fileName + "." + std::to_string(VELMORA_VERSION_MAJOR));
   candidates.push_back(fileName);
   return candidates;
 }

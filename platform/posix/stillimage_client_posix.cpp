@@ -3,6 +3,7 @@
 // and each read or write is one framed transfer that the unit answers at
 // once (protocol in platform/stillimage_wire.h). Names that are not the
 // driver's do not open here. The handle is the connection's descriptor.
+// A probe (stillimage_probe.h) asks as an open does and closes at once.
 // Every failure says why in the platform's failure record (failure.h).
 #include "posix/stillimage_client.h"
 
@@ -16,6 +17,7 @@
 
 #include "platform/failure.h"
 #include "platform/posix/runtime_folder.h"
+#include "platform/posix/stillimage_probe.h"
 #include "platform/stillimage_wire.h"
 
 namespace platform {
@@ -138,27 +140,51 @@ bool FailOpen(std::uint8_t result) {
   return Fail(FailureKind::kOther, "the unit refused the open");
 }
 
-}  // namespace
-
-FileHandle OpenStillImageName(const char* name) {
+// Connects and sends OPEN for the name; the unit's result, or kOpenAbsent
+// when nothing answers as it should. *fd holds the connection only when
+// the open was accepted. A refusal leaves its reason in the failure record.
+std::uint8_t RequestOpen(const char* name, int* fd) {
+  *fd = -1;
   wire::DriverName parsed;
   if (!wire::ParseDriverName(name, &parsed)) {
     Fail(FailureKind::kNotFound, "not a name of the still-image driver");
-    return kInvalidFile;
+    return wire::kOpenAbsent;
   }
-  const int fd = ConnectToUnit(parsed.deviceCharacter);
-  if (fd < 0) return kInvalidFile;
+  const int connection = ConnectToUnit(parsed.deviceCharacter);
+  if (connection < 0) return wire::kOpenAbsent;
 
   const std::uint8_t request[wire::kOpenPayloadBytes] = {wire::kProtocolVersion, parsed.endpoint};
   wire::FrameHeader reply;
-  const bool answered = SendFrame(fd, wire::FrameType::kOpen, request, sizeof request) &&
-                        ReceiveHeader(fd, wire::FrameType::kOpenReply, &reply);
-  if (!answered || reply.payloadBytes != 0 || reply.result != wire::kOpenAccepted) {
-    if (answered) FailOpen(reply.payloadBytes != 0 ? 0xFF : reply.result);
-    close(fd);
-    return kInvalidFile;
+  if (!SendFrame(connection, wire::FrameType::kOpen, request, sizeof request) ||
+      !ReceiveHeader(connection, wire::FrameType::kOpenReply, &reply) || reply.payloadBytes != 0) {
+    if (LastFailure().kind == FailureKind::kNone) Fail(FailureKind::kOther, "the unit answered out of step");
+    close(connection);
+    return wire::kOpenAbsent;
   }
-  return fd;
+  if (reply.result != wire::kOpenAccepted) {
+    FailOpen(reply.result);
+    close(connection);
+    return reply.result;
+  }
+  *fd = connection;
+  return wire::kOpenAccepted;
+}
+
+}  // namespace
+
+FileHandle OpenStillImageName(const char* name) {
+  int fd;
+  return RequestOpen(name, &fd) == wire::kOpenAccepted ? fd : kInvalidFile;
+}
+
+StillImageNameState ProbeStillImageName(const char* name) {
+  int fd;
+  const std::uint8_t result = RequestOpen(name, &fd);
+  if (result == wire::kOpenAccepted) {
+    close(fd);
+    return StillImageNameState::kFree;
+  }
+  return result == wire::kOpenBusy ? StillImageNameState::kHeld : StillImageNameState::kAbsent;
 }
 
 bool ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {

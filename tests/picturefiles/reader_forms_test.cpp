@@ -32,7 +32,8 @@ constexpr double kDotsPerInch300 = 300 / 0.0254;
 std::vector<std::uint8_t> Fixture(const std::string& name) {
   std::vector<std::uint8_t> bytes;
   std::string error;
-  EXPECT_TRUE(picturefiles::ReadWholeFile(std::string(VELMORA_PICTURE_FIXTURES) + "/" + name, 1 << 20, bytes, error))
+  EXPECT_TRUE(
+      picturefiles::ReadWholeFile(std::string(VELMORA_PICTURE_FIXTURES) + "/" + name, 1 << 20, bytes, error))
       << name << ": " << error;
   return bytes;
 }
@@ -92,15 +93,17 @@ TEST(ReaderFormsTest, Rle4WithEveryCodeReadsAsItsIndices) {
   ASSERT_EQ(bmp.picture.bitCount, 8);
   const std::vector<std::vector<int>> rows = {{1, 2, 4, 5, 6}, {0, 0, 0, 0, 0}, {0, 0, 7, 7, 0}};
   for (int y = 0; y < 3; ++y) {
-    for (int x = 0; x < 5; ++x) EXPECT_EQ(bmp.picture.pixels[y * bmp.picture.stride + x], rows[y][x]) << y << x;
+    for (int x = 0; x < 5; ++x)
+      EXPECT_EQ(bmp.picture.pixels[y * bmp.picture.stride + x], rows[y][x]) << y << x;
   }
 }
 
 TEST(ReaderFormsTest, RunLengthDataOutsideThePictureIsRefused) {
   for (const std::vector<std::uint8_t>& stream :
-       {std::vector<std::uint8_t>{0, 8, 1, 2},                                      // literal cut short
-        std::vector<std::uint8_t>{0, 2, 0, 9, 0, 1},                                // moved past the last row
-        std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 1}}) {  // a fourth row of three
+       {std::vector<std::uint8_t>{0, 8, 1, 2},        // literal cut short
+        std::vector<std::uint8_t>{0, 2, 0, 9, 0, 1},  // moved past the last row
+        std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0,
+                                  1}}) {  // a fourth row of three
     BmpBuilder b = velmora_test::GreyBmp();
     b.compression = 1;
     b.pixels = stream;

@@ -9,6 +9,7 @@
 
 #include "platform/posix/library_search.h"
 #include "platform/stillimage_wire.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -68,11 +69,12 @@ TEST(FrameHeaderTest, RoundTripsAndRejectsUnknownFrames) {
 TEST(LibrarySearchTest, MapsWindowsNamesAndLooksInTheProgramFolderFirst) {
   using platform::posix::LibraryCandidates;
   using List = std::vector<std::string>;
+  const std::string major = "." + std::to_string(VELMORA_VERSION_MAJOR);
   EXPECT_EQ(LibraryCandidates("Scalio.dll", "/opt/kit/bin"),
-            (List{"/opt/kit/bin/libScalio.so", "libScalio.so"}));
+            (List{"/opt/kit/bin/libScalio.so", "libScalio.so" + major, "libScalio.so"}));
   EXPECT_EQ(LibraryCandidates("Carvell.DLL", "/opt/kit/bin"),
-            (List{"/opt/kit/bin/libCarvell.so", "libCarvell.so"}));
-  EXPECT_EQ(LibraryCandidates("VelmoraDll", ""), (List{"libVelmoraDll.so"}));
+            (List{"/opt/kit/bin/libCarvell.so", "libCarvell.so" + major, "libCarvell.so"}));
+  EXPECT_EQ(LibraryCandidates("VelmoraDll", ""), (List{"libVelmoraDll.so" + major, "libVelmoraDll.so"}));
   EXPECT_EQ(LibraryCandidates("./libX.so", "/opt"), (List{"./libX.so"})) << "a path is loaded as given";
   EXPECT_TRUE(LibraryCandidates("..\\Scalio.dll", "/opt").empty());
   EXPECT_TRUE(LibraryCandidates("", "/opt").empty());

@@ -46,12 +46,10 @@ class ChildProcess {
     return pid_ > 0;
   }
 
-  std::string ReadLine() {
-    std::string line;
-    char c;
-    while (read(fromChild_, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-  }
+  // One line of the child's standard output (or error), without its end;
+  // what there is when the child closes it.
+  std::string ReadLine() { return ReadLineFrom(fromChild_); }
+  std::string ReadErrorLine() { return ReadLineFrom(errorsOfChild_); }
 
   // Sends one line and returns the answer line.
   std::string Command(const std::string& command) {
@@ -60,7 +58,8 @@ class ChildProcess {
     return ReadLine();
   }
 
-  // Sends a signal to the child (SIGTERM: ask it to stop).
+  // Sends the child a signal (SIGTERM: ask it to stop; SIGINT: as an
+  // operator's Ctrl-C).
   void Signal(int signal) {
     if (pid_ > 0) kill(pid_, signal);
   }
@@ -88,6 +87,13 @@ class ChildProcess {
   }
 
  private:
+  static std::string ReadLineFrom(int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+  }
+
   static std::string ReadAll(int fd) {
     std::string all;
     char buffer[4096];

@@ -15,6 +15,7 @@
 
 #include "platform/platform.h"
 #include "platform/posix/runtime_folder.h"
+#include "platform/posix/stillimage_probe.h"
 #include "platform/stillimage_wire.h"
 #include "platform/thread.h"
 #include "protocol/simulated_unit.h"
@@ -134,6 +135,24 @@ TEST_F(StillImageSocketTest, UnpluggedUnitFailsTransfersAndOpens) {
   Control("replug");
   const platform::FileHandle device = platform::OpenDeviceFile(kDevice);
   EXPECT_NE(device, kInvalidFile);
+  EXPECT_TRUE(platform::CloseDeviceFile(device));
+}
+
+// A probe tells the three cases that a failed open cannot, and holds
+// nothing afterwards.
+TEST_F(StillImageSocketTest, ProbeTellsAFreeNameFromAHeldAndAnAbsentOne) {
+  using platform::posix::ProbeStillImageName;
+  using platform::posix::StillImageNameState;
+  EXPECT_EQ(ProbeStillImageName(kDevice), StillImageNameState::kFree);
+  EXPECT_EQ(ProbeStillImageName(kDevice), StillImageNameState::kFree) << "the probe closed again";
+  const platform::FileHandle device = platform::OpenDeviceFile(kDevice);
+  ASSERT_NE(device, kInvalidFile);
+  EXPECT_EQ(ProbeStillImageName(kDevice), StillImageNameState::kHeld);
+  EXPECT_EQ(ProbeStillImageName(kDataPipe), StillImageNameState::kFree) << "each name is held on its own";
+  EXPECT_EQ(ProbeStillImageName("\\\\.\\Usbscan6"), StillImageNameState::kAbsent) << "no unit there";
+  EXPECT_EQ(ProbeStillImageName("/dev/null"), StillImageNameState::kAbsent);
+  Control("unplug");
+  EXPECT_EQ(ProbeStillImageName(kDevice), StillImageNameState::kAbsent);
   EXPECT_TRUE(platform::CloseDeviceFile(device));
 }
 

@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "png_files.h"
 #include "tool_options.h"
+#include "velmora_version.h"
 
 namespace carvell_tool {
 namespace {
@@ -259,6 +260,10 @@ int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool
   }
   if (options.help) {
     fputs(ToolUsage().c_str(), out);
+    return 0;
+  }
+  if (options.version) {
+    fprintf(out, "carvell %s\n", VELMORA_VERSION);
     return 0;
   }
   const int total = static_cast<int>(options.inputs.size());

@@ -58,6 +58,7 @@ std::string ToolUsage() {
       "                         write no pictures\n"
       "  -q, --quiet            no progress line\n"
       "  -h, --help             this text\n"
+      "      --version          the kit's version\n"
       "\n";
   if (picturefiles::PngSupported()) {
     text += "Reads and writes BMP (24, 8 and 1 bit, uncompressed) and PNG files.\n";
@@ -112,6 +113,8 @@ bool ParseToolOptions(int argc, const char* const* argv, ToolOptions& options, s
     std::string text;
     if (arg == "-h" || arg == "--help") {
       options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
     } else if (arg == "-r" || arg == "--report") {
       options.report = true;
     } else if (arg == "-q" || arg == "--quiet") {
@@ -141,7 +144,7 @@ bool ParseToolOptions(int argc, const char* const* argv, ToolOptions& options, s
       return false;
     }
   }
-  if (!options.help && options.inputs.empty()) {
+  if (!options.help && !options.version && options.inputs.empty()) {
     error = "no input files";
     return false;
   }

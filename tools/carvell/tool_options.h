@@ -14,6 +14,7 @@ struct ToolOptions {
   bool report = false;  // print the geometry, write no pictures
   bool quiet = false;   // no progress line
   bool help = false;
+  bool version = false;  // print the kit's version
   std::vector<std::string> inputs;
 };
 

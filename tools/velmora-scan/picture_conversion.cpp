@@ -14,7 +14,8 @@ constexpr picturefiles::ReadRules kLibraryFileRules = {65535, std::int64_t{1} <<
 
 }  // namespace
 
-bool ConvertPicture(const std::string& bmpName, PictureFormat format, std::string* written, std::string* error) {
+bool ConvertPicture(const std::string& bmpName, PictureFormat format, std::string* written,
+                    std::string* error) {
   *written = bmpName;
   if (format == PictureFormat::kBmp) return true;
   std::vector<std::uint8_t> bytes;

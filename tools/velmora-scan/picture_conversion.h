@@ -11,4 +11,5 @@
 // bmpName "card-0.bmp" becomes *written "card-0.png". False, with the
 // reason (file name and the system's words) in *error; the BMP file then
 // stays.
-bool ConvertPicture(const std::string& bmpName, PictureFormat format, std::string* written, std::string* error);
+bool ConvertPicture(const std::string& bmpName, PictureFormat format, std::string* written,
+                    std::string* error);

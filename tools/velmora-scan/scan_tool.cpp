@@ -21,10 +21,7 @@
 #include "scan_options.h"
 #include "status/query_status.h"
 #include "unit_list.h"
-
-#ifndef VELMORA_KIT_VERSION
-#define VELMORA_KIT_VERSION "unknown"
-#endif
+#include "velmora_version.h"
 
 namespace {
 
@@ -38,7 +35,8 @@ struct Session {
   devicebinding::DeviceFunctions device{};
   ProgressLine progress;
 
-  Session(const ScanToolContext& c, const ScanOptions& o) : context(c), options(o), progress(c.err, c.showProgress) {}
+  Session(const ScanToolContext& c, const ScanOptions& o)
+      : context(c), options(o), progress(c.err, c.showProgress) {}
   bool Interrupted() const { return context.interrupted != nullptr && context.interrupted->load(); }
 };
 
@@ -66,7 +64,8 @@ std::string PictureName(const std::string& base, int pictureCount, int side) {
 std::string DescribeStatus(const DeviceStatus& status) {
   char flags[device::kStatusFlagsTextBytes];
   device::DescribeStatusFlags(status, flags);
-  return "state " + std::to_string(status.state) + " (" + device::DescribeUnitState(status.state) + "), " + flags;
+  return "state " + std::to_string(status.state) + " (" + device::DescribeUnitState(status.state) + "), " +
+         flags;
 }
 
 // Waits until the unit reports the idle state, up to --wait seconds.
@@ -78,8 +77,9 @@ int WaitForIdle(Session& session) {
     }
     if (status.state == kStateIdle) return kExitDone;
     if (second >= session.options.waitSeconds) {
-      const std::string advice = session.options.waitSeconds == 0 ? "; use --wait SECONDS to wait for it"
-                                                                  : " after waiting; clear a jam or close the cover";
+      const std::string advice = session.options.waitSeconds == 0
+                                     ? "; use --wait SECONDS to wait for it"
+                                     : " after waiting; clear a jam or close the cover";
       return Fail(session, "the unit is not idle: " + DescribeStatus(status) + advice, kExitNotIdle);
     }
     session.progress.Show("waiting for the unit to be idle: " + DescribeStatus(status) + ", " +
@@ -91,8 +91,9 @@ int WaitForIdle(Session& session) {
 // Waits for a card to be put in: the unit leaves the idle state (it feeds
 // and scans the card) and comes back to it with the pictures held.
 int WaitForInsertedCard(Session& session, int number) {
-  const std::string which = "card " + std::to_string(number) +
-                            (session.options.batchCount > 0 ? " of " + std::to_string(session.options.batchCount) : "");
+  const std::string which =
+      "card " + std::to_string(number) +
+      (session.options.batchCount > 0 ? " of " + std::to_string(session.options.batchCount) : "");
   bool cardSeen = false;
   for (int second = 0;; ++second) {
     if (session.Interrupted()) return kInterrupted;
@@ -106,7 +107,8 @@ int WaitForInsertedCard(Session& session, int number) {
     } else if (cardSeen) {
       return kExitDone;
     } else {
-      session.progress.Show("waiting for " + which + ": insert it (Ctrl-C ends), " + std::to_string(second) + " s");
+      session.progress.Show("waiting for " + which + ": insert it (Ctrl-C ends), " + std::to_string(second) +
+                            " s");
     }
     platform::Pause(kStatusPollMilliseconds);
   }
@@ -120,15 +122,18 @@ int ReadCard(Session& session, const std::string& base) {
   session.progress.Show("reading the card...");
   int pictureMode = 0;
   const std::string fileName = base + ".bmp";
-  const int result = session.device.readPictureDataToBmp(fileName.c_str(), &pictureMode, session.options.threshold);
+  const int result =
+      session.device.readPictureDataToBmp(fileName.c_str(), &pictureMode, session.options.threshold);
   const int pictureCount = pictureMode == 1 ? 1 : 2;
   if (result == 0) {
-    const int code = FailCall(session, "reading the card",
-                              "the unit's pictures did not arrive, no card was found in them, or a file could not be "
-                              "written");
+    const int code =
+        FailCall(session, "reading the card",
+                 "the unit's pictures did not arrive, no card was found in them, or a file could not be "
+                 "written");
     for (int side = 0; pictureMode != 0 && side < pictureCount; ++side) {
       const std::string name = PictureName(base, pictureCount, side);
-      if (FileExists(name)) std::fprintf(session.context.err, "velmora-scan: kept from this read: %s\n", name.c_str());
+      if (FileExists(name))
+        std::fprintf(session.context.err, "velmora-scan: kept from this read: %s\n", name.c_str());
     }
     return code;
   }
@@ -168,7 +173,8 @@ int RunBatch(Session& session) {
 
 int ListUnits(Session& session) {
   const std::vector<UnitSighting> units = FindUnits();
-  for (const UnitSighting& unit : units) std::fprintf(session.context.out, "%s\n", DescribeSighting(unit).c_str());
+  for (const UnitSighting& unit : units)
+    std::fprintf(session.context.out, "%s\n", DescribeSighting(unit).c_str());
   if (!units.empty()) return kExitDone;
   std::string reason;
   ProbeUnit('0', &reason);
@@ -185,16 +191,20 @@ int OpenChosenUnit(Session& session) {
   std::string reason;
   switch (ProbeUnit(chosen, &reason)) {
     case UnitPresence::kAbsent:
-      return Fail(session, "no unit answers at " + DeviceName(chosen) + " (" + reason + "); velmora-scan -L lists the units",
-                  kExitNoUnit);
+      return Fail(
+          session,
+          "no unit answers at " + DeviceName(chosen) + " (" + reason + "); velmora-scan -L lists the units",
+          kExitNoUnit);
     case UnitPresence::kHeld:
-      return Fail(session, DeviceName(chosen) + " is held by another program: close it and try again", kExitBusy);
+      return Fail(session, DeviceName(chosen) + " is held by another program: close it and try again",
+                  kExitBusy);
     case UnitPresence::kFree:
       break;
   }
   OtherUnitsHeld others(chosen);
   if (session.device.openUSBPort() != 0) return kExitDone;
-  return FailCall(session, "opening " + DeviceName(chosen), "no unit answers, or Scalio or Carvell could not be loaded");
+  return FailCall(session, "opening " + DeviceName(chosen),
+                  "no unit answers, or Scalio or Carvell could not be loaded");
 }
 
 int ScanWithOpenPort(Session& session) {
@@ -206,18 +216,21 @@ int ScanWithOpenPort(Session& session) {
 int BindAndScan(Session& session) {
   const devicebinding::LibraryLoader& loader = *session.context.loader;
   void* library = nullptr;
-  if (devicebinding::BindDeviceLibrary(loader, &library, &session.device) != devicebinding::BindingResult::kBound) {
+  if (devicebinding::BindDeviceLibrary(loader, &library, &session.device) !=
+      devicebinding::BindingResult::kBound) {
     const std::string why = platform::LastFailureText();
     devicebinding::ReleaseDeviceLibrary(loader, &library, &session.device);
     return Fail(session,
-                "cannot load the device library " + platform::LibraryFileName(devicebinding::kDeviceLibraryFile) +
-                    " (" + why + "); it belongs beside the program",
+                "cannot load the device library " +
+                    platform::LibraryFileName(devicebinding::kDeviceLibraryFile) + " (" + why +
+                    "); it belongs beside the program",
                 kExitKit);
   }
   int exitCode = session.options.device != 0 ? OpenChosenUnit(session)
                  : session.device.openUSBPort() != 0
                      ? kExitDone
-                     : FailCall(session, "opening the unit", "no unit answers, or Scalio or Carvell could not be loaded");
+                     : FailCall(session, "opening the unit",
+                                "no unit answers, or Scalio or Carvell could not be loaded");
   if (exitCode == kExitDone) exitCode = ScanWithOpenPort(session);
   if (session.device.closeUSBPort() == 0) {
     const int closeCode = FailCall(session, "closing the port", "a handle or library could not be released");
@@ -241,7 +254,7 @@ int RunScanTool(int argc, const char* const* argv, const ScanToolContext& contex
     return kExitDone;
   }
   if (options.version) {
-    std::fprintf(context.out, "velmora-scan (Velmora kit for the MRK-4400) %s\n", VELMORA_KIT_VERSION);
+    std::fprintf(context.out, "velmora-scan %s\n", VELMORA_VERSION);
     return kExitDone;
   }
   Session session(context, options);

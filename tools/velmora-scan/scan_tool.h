@@ -10,9 +10,9 @@
 #include "device_library_binding.h"
 
 struct ScanToolContext {
-  std::FILE* out;                       // the files written, -L's list, --help
-  std::FILE* err;                       // messages and the progress line
-  bool showProgress;                    // err is a terminal
+  std::FILE* out;                        // the files written, -L's list, --help
+  std::FILE* err;                        // messages and the progress line
+  bool showProgress;                     // err is a terminal
   const std::atomic<bool>* interrupted;  // Ctrl-C: a batch ends after the card under way
   const devicebinding::LibraryLoader* loader;
 };

@@ -53,7 +53,8 @@ UnitPresence ProbeUnit(char character, std::string* reason) {
     return UnitPresence::kFree;
   }
   *reason = platform::LastFailureText();
-  return platform::LastFailure().kind == platform::FailureKind::kBusy ? UnitPresence::kHeld : UnitPresence::kAbsent;
+  return platform::LastFailure().kind == platform::FailureKind::kBusy ? UnitPresence::kHeld
+                                                                      : UnitPresence::kAbsent;
 }
 
 std::vector<UnitSighting> FindUnits() {
@@ -82,7 +83,8 @@ OtherUnitsHeld::~OtherUnitsHeld() {
 }
 
 std::string DescribeSighting(const UnitSighting& unit) {
-  std::string line = std::string("device `") + unit.character + "' is an MRK-4400 at " + DeviceName(unit.character);
+  std::string line =
+      std::string("device `") + unit.character + "' is an MRK-4400 at " + DeviceName(unit.character);
   if (unit.held) return line + ": held by another program";
   if (!unit.statusRead) return line + ": status unknown (" + unit.reason + ")";
   char flags[device::kStatusFlagsTextBytes];

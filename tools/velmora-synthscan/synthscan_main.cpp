@@ -3,19 +3,22 @@
 //
 //   velmora-synthscan OUT.bmp [--size W H] [--card W H] [--angle DEG]
 //                     [--center X Y] [--bits 8|24|1] [--seed N] [--plain]
+//   velmora-synthscan --help | --version
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "image/write_bitmap_file.h"
 #include "synthetic_scan.h"
+#include "velmora_version.h"
 
 namespace {
 
 int Usage(FILE* to, int status) {
   fprintf(to,
           "usage: velmora-synthscan OUT.bmp [--size W H] [--card W H] [--angle DEG]\n"
-          "                         [--center X Y] [--bits 8|24|1] [--seed N] [--plain]\n");
+          "                         [--center X Y] [--bits 8|24|1] [--seed N] [--plain]\n"
+          "       velmora-synthscan --help | --version\n");
   return status;
 }
 
@@ -24,6 +27,10 @@ int Usage(FILE* to, int status) {
 int main(int argc, char** argv) {
   if (argc < 2) return Usage(stderr, 2);
   if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) return Usage(stdout, 0);
+  if (strcmp(argv[1], "--version") == 0) {
+    printf("velmora-synthscan %s\n", VELMORA_VERSION);
+    return 0;
+  }
   // An option where the file name belongs is a mistake, not a file name.
   if (argv[1][0] == '-') return Usage(stderr, 2);
   const char* out = argv[1];

@@ -38,7 +38,7 @@ TEST_F(DispatchTest, OrientationBand) {
     g.sideLength2 = c.side2;
     Result viaDispatch;
     ASSERT_EQ(cardimage::RotateCropPicture(picture.image, viaDispatch.image, angle, cardimage::kMethodNearest,
-                                           fill),
+                                           fill, cardimage::kNoDestination),
               1);
     // After the call CardGeometry holds the output orientation.
     EXPECT_EQ(g.sideLength1, c.inBand ? c.side1 : c.side2);
@@ -50,7 +50,9 @@ TEST_F(DispatchTest, OrientationBand) {
                                   : angle + cardimage::kQuarterTurn;
     Bordered bordered(picture.image);
     Result direct;
-    ASSERT_EQ(cardimage::RotateCropNearest8(bordered.image, direct.image, theta, fill), 1);
+    ASSERT_EQ(
+        cardimage::RotateCropNearest8(bordered.image, direct.image, theta, fill, cardimage::kNoDestination),
+        1);
     EXPECT_EQ(viaDispatch.Bytes(), direct.Bytes()) << c.side1 << " x " << c.side2;
   }
 }
@@ -99,7 +101,9 @@ TEST_F(DispatchTest, UnsupportedDepthOrModeFailsAfterTheExchange) {
     picture.image.bitCount = c.bitCount;
     SetWholePictureGeometry(spans, 8, 8, 4, 4, 3, 5);
     Result result;
-    EXPECT_EQ(cardimage::RotateCropPicture(picture.image, result.image, 0.0, c.mode, fill), c.expected);
+    EXPECT_EQ(cardimage::RotateCropPicture(picture.image, result.image, 0.0, c.mode, fill,
+                                           cardimage::kNoDestination),
+              c.expected);
     EXPECT_EQ(cardimage::analysisState.geometry.sideLength1, 3);
     EXPECT_EQ(cardimage::analysisState.geometry.sideLength2, 5);
     if (c.expected == 0) {
@@ -124,7 +128,9 @@ TEST_F(DispatchTest, BorderCopyThatCannotBeMadeFails) {
   SetWholePictureGeometry(spans, 1, 1, 0, 0, 4, 4);
   const unsigned char fill[3] = {0, 0, 0};
   Result result;
-  EXPECT_EQ(cardimage::RotateCropPicture(huge, result.image, 0.0, cardimage::kMethodBilinear, fill), 0);
+  EXPECT_EQ(cardimage::RotateCropPicture(huge, result.image, 0.0, cardimage::kMethodBilinear, fill,
+                                         cardimage::kNoDestination),
+            0);
   EXPECT_EQ(result.image.pixels, nullptr);
 }
 

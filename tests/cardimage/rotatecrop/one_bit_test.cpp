@@ -33,7 +33,9 @@ TEST_F(OneBitTest, FillPatternsOffTheCardAndSourceBitsOnIt) {
     Bordered bordered(picture.image);
     Result result;
     const unsigned char fillColor[3] = {fill, 0x12, 0x34};
-    ASSERT_EQ(cardimage::RotateCrop1Bit(bordered.image, result.image, 0.0, fillColor), 1);
+    ASSERT_EQ(
+        cardimage::RotateCrop1Bit(bordered.image, result.image, 0.0, fillColor, cardimage::kNoDestination),
+        1);
     EXPECT_EQ(result.image.bitCount, 1);
     EXPECT_EQ(result.image.stride, 8);  // 33 pixels: 8 bytes
     const int halfW = 16, halfH = 14;
@@ -57,7 +59,7 @@ TEST_F(OneBitTest, OutputCentreBit) {
   Bordered bordered(picture.image);
   Result result;
   const unsigned char fill[3] = {0, 0, 0};
-  ASSERT_EQ(cardimage::RotateCrop1Bit(bordered.image, result.image, 0.0, fill), 1);
+  ASSERT_EQ(cardimage::RotateCrop1Bit(bordered.image, result.image, 0.0, fill, cardimage::kNoDestination), 1);
   EXPECT_EQ(result.Row(0)[0], 0x00);
   EXPECT_EQ(result.Row(0)[1], 0x20);
   EXPECT_EQ(result.Row(0)[2], 0x00);

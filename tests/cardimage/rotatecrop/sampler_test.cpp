@@ -1,13 +1,14 @@
-// The samplers' arithmetic at the phases where it shows: the tables, the
-// whole-pixel phases 0 and 10, the 222-229 band of TenthTable, flat areas
-// and step edges of the bicubic kernel, and 24-bit channels.
+// The plain samplers' arithmetic at the phases where it shows: the
+// tables, the whole-pixel phases 0 and 10, the 222-229 band of TenthTable,
+// flat areas and step edges of the bicubic kernel, and 24-bit channels.
+// (fast_form_test.cpp holds the fast samplers to these.)
 #include <gtest/gtest.h>
 
 #include <initializer_list>
 
-#include "rotatecrop/bicubic_sampler.h"
-#include "rotatecrop/bilinear_sampler.h"
 #include "rotatecrop/cubic_weights.h"
+#include "rotatecrop/plain/bicubic_sampler.h"
+#include "rotatecrop/plain/bilinear_sampler.h"
 #include "rotatecrop/tenth_table.h"
 #include "test_pictures.h"
 
@@ -50,44 +51,6 @@ TEST(TenthTableTest, BlendsStayInsideOneLevel) {
   EXPECT_EQ(T[1][9] + T[9][9], 10);
 }
 
-// The bilinear samplers compute the table's entries instead of reading
-// them: one entry at a time, and blends of two levels sixteen lanes at a
-// time, for every phase and every pair of levels.
-TEST(TenthTableTest, ComputedSharesAndBlendsMatchTheTable) {
-  for (int p = 0; p <= 10; ++p) {
-    for (int v = 0; v < 256; ++v) {
-      ASSERT_EQ(cardimage::TenthShare(static_cast<int16_t>(p), static_cast<int16_t>(v)), T[p][v])
-          << p << ", " << v;
-    }
-  }
-  using cardimage::lanes::TwoBlockWords;
-  for (int p = 0; p <= 10; ++p) {
-    const cardimage::TenthWeights weights =
-        cardimage::MakeTenthWeights(TwoBlockWords{} + static_cast<uint16_t>(p));
-    ASSERT_EQ(cardimage::HasWholeLevels(weights), p == 0 || p == 10) << p;
-    for (int a = 0; a < 256; ++a) {
-      for (int b0 = 0; b0 < 256; b0 += 16) {
-        TwoBlockWords first = TwoBlockWords{} + static_cast<uint16_t>(a), second;
-        for (int lane = 0; lane < 16; ++lane) second[lane] = static_cast<uint16_t>(b0 + lane);
-        const TwoBlockWords blends = cardimage::BlendTenths(weights, first, second);
-        // Phases 1 .. 9 have no whole level: the shares alone are the blend.
-        const TwoBlockWords shares = cardimage::BlendTenths<false>(weights, first, second);
-        const TwoBlockWords pairs = first | (second << 8);
-        const TwoBlockWords pairBlends = cardimage::BlendTenthPairs(weights, pairs);
-        const TwoBlockWords pairShares = cardimage::BlendTenthPairs<false>(weights, pairs);
-        for (int lane = 0; lane < 16; ++lane) {
-          ASSERT_EQ(blends[lane], T[10 - p][a] + T[p][b0 + lane]) << p << ", " << a << ", " << b0 + lane;
-          ASSERT_EQ(pairBlends[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
-          if (p != 0 && p != 10) {
-            ASSERT_EQ(shares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
-            ASSERT_EQ(pairShares[lane], blends[lane]) << p << ", " << a << ", " << b0 + lane;
-          }
-        }
-      }
-    }
-  }
-}
-
 TEST(CubicWeightsTest, RowsSumAsListed) {
   const int sums[11] = {1024, 1025, 1024, 1023, 1025, 1024, 1025, 1023, 1024, 1025, 1024};
   for (int p = 0; p <= 10; ++p) {
@@ -98,18 +61,14 @@ TEST(CubicWeightsTest, RowsSumAsListed) {
   }
 }
 
-// One sample of a sampler at the truncated point (2, 2) of a 6 x 6 picture.
+// One sample of a plain sampler at the truncated point (2, 2) of a 6 x 6
+// picture, every channel.
 template <class Sampler>
 std::vector<uint8_t> SampleAt(const TestPicture& picture, int phaseX, int phaseY) {
   Bordered bordered(picture.image);
   const int bytes = picture.image.bitCount / 8;
-  int32_t x = 2, y = 2, px = phaseX, py = phaseY, on = 1;
-  int32_t offset = (y + 8) * bordered.image.stride + (x + 8) * bytes;
-  cardimage::SourcePoints point = {&x, &px, &py, &on, &offset};
   std::vector<uint8_t> out(bytes, 7);
-  std::vector<uint64_t> scratch(Sampler::ScratchBytes(1) / 8 + 8);
-  const unsigned char fill[3] = {1, 2, 3};
-  Sampler(bordered.image, fill, scratch.data(), 1).template WriteRun<1>(point, 0, 1, out.data(), 0);
+  Sampler::Write(bordered.image, cardimage::plain::SourcePoint{2, 2, phaseX, phaseY}, out.data(), 0);
   return out;
 }
 
@@ -130,8 +89,8 @@ TestPicture RowPattern(std::initializer_list<int> columns) {
   return picture;
 }
 
-using Bilinear8 = cardimage::BilinearSampler<1>;
-using Bicubic8 = cardimage::BicubicSampler<1>;
+using Bilinear8 = cardimage::plain::BilinearSampler<1>;
+using Bicubic8 = cardimage::plain::BicubicSampler<1>;
 
 TEST(BilinearSamplerTest, WholePixelPhases) {
   TestPicture picture(6, 6, 8);
@@ -205,8 +164,8 @@ TEST(SamplerChannelsTest, TwentyFourBitChannelsAreIndependent) {
       }
   for (int px : {0, 3, 7, 10}) {
     for (int py : {0, 4, 10}) {
-      auto bilinear = SampleAt<cardimage::BilinearSampler<3>>(colour, px, py);
-      auto bicubic = SampleAt<cardimage::BicubicSampler<3>>(colour, px, py);
+      auto bilinear = SampleAt<cardimage::plain::BilinearSampler<3>>(colour, px, py);
+      auto bicubic = SampleAt<cardimage::plain::BicubicSampler<3>>(colour, px, py);
       for (int ch = 0; ch < 3; ++ch) {
         EXPECT_EQ(bilinear[ch], SampleAt<Bilinear8>(planes[ch], px, py)[0]);
         EXPECT_EQ(bicubic[ch], SampleAt<Bicubic8>(planes[ch], px, py)[0]);

@@ -1,7 +1,7 @@
-// The frame against the literal point-by-point traversal, and the
-// traversal's own cases: small widths and heights, the centre, outlines
-// that cover part of the picture or nothing, fill colours, and sides
-// below one pixel.
+// Every form of the methods against the plain form, and the traversal's
+// own cases: small widths and heights, the centre, outlines that cover
+// part of the picture or nothing, fill colours, sides below one pixel, and
+// the caller's destination.
 #include <gtest/gtest.h>
 
 #include <math.h>
@@ -10,9 +10,8 @@
 
 #include <string>
 
-#include "literal_rotate_crop.h"
 #include "rotatecrop/method_variants.h"
-#include "rotatecrop/source_points.h"
+#include "rotatecrop/plain/plain_methods.h"
 #include "test_pictures.h"
 
 namespace rotatecrop_test {
@@ -22,23 +21,25 @@ using cardimage::RowSpan;
 
 struct MethodCase {
   const char* name;
-  cardimage::RotateCropMethod method;
-  Sampling sampling;
+  cardimage::RotateCropMethod method;  // the form under test
+  cardimage::RotateCropMethod plain;   // the plain form
   int bitCount;
 };
 
 const MethodCase kMethods[] = {
-    {"bicubic24", cardimage::RotateCropBicubic24, Sampling::kBicubic, 24},
-    {"bicubic8", cardimage::RotateCropBicubic8, Sampling::kBicubic, 8},
-    {"bilinear24", cardimage::RotateCropBilinear24, Sampling::kBilinear, 24},
-    {"bilinear8", cardimage::RotateCropBilinear8, Sampling::kBilinear, 8},
-    {"nearest24", cardimage::RotateCropNearest24, Sampling::kNearest, 24},
-    {"nearest8", cardimage::RotateCropNearest8, Sampling::kNearest, 8},
-    {"onebit", cardimage::RotateCrop1Bit, Sampling::kNearest, 1},
+    {"bicubic24", cardimage::RotateCropBicubic24, cardimage::plain::RotateCropBicubic24, 24},
+    {"bicubic8", cardimage::RotateCropBicubic8, cardimage::plain::RotateCropBicubic8, 8},
+    {"bilinear24", cardimage::RotateCropBilinear24, cardimage::plain::RotateCropBilinear24, 24},
+    {"bilinear8", cardimage::RotateCropBilinear8, cardimage::plain::RotateCropBilinear8, 8},
+    {"nearest24", cardimage::RotateCropNearest24, cardimage::plain::RotateCropNearest24, 24},
+    {"nearest8", cardimage::RotateCropNearest8, cardimage::plain::RotateCropNearest8, 8},
+    {"onebit", cardimage::RotateCrop1Bit, cardimage::plain::RotateCrop1Bit, 1},
 };
 
-// Every case runs with each compilation of the methods that this machine
-// runs: the baseline one always, the AVX2 and AVX-512 ones where they were
+const cardimage::ResultDestination kNone = cardimage::kNoDestination;
+
+// Every case runs with each form of the methods that this machine runs:
+// the plain one always, the SSE2, AVX2 and AVX-512 ones where they were
 // built and the processor has them (methods without an AVX-512
 // compilation run their AVX2 one there).
 class TraversalTest : public ::testing::TestWithParam<cardimage::MethodVariant> {
@@ -53,52 +54,43 @@ class TraversalTest : public ::testing::TestWithParam<cardimage::MethodVariant> 
   }
 
  private:
-  cardimage::MethodVariant before_ = cardimage::MethodVariant::kBaseline;
+  cardimage::MethodVariant before_ = cardimage::MethodVariant::kPlain;
 };
 
+const char* const kVariantNames[] = {"Plain", "Sse2", "Avx2", "Avx512"};
+
 INSTANTIATE_TEST_SUITE_P(Variants, TraversalTest,
-                         ::testing::Values(cardimage::MethodVariant::kBaseline,
+                         ::testing::Values(cardimage::MethodVariant::kPlain, cardimage::MethodVariant::kSse2,
                                            cardimage::MethodVariant::kAvx2,
                                            cardimage::MethodVariant::kAvx512),
                          [](const ::testing::TestParamInfo<cardimage::MethodVariant>& info) {
-                           return info.param == cardimage::MethodVariant::kAvx512 ? "Avx512"
-                                  : info.param == cardimage::MethodVariant::kAvx2 ? "Avx2"
-                                                                                  : "Baseline";
+                           return kVariantNames[static_cast<int>(info.param)];
                          });
 
 void FillRandom(TestPicture& picture, std::mt19937& random) {
   for (uint8_t& byte : picture.bytes) byte = static_cast<uint8_t>(random());
 }
 
-// Runs one method and the literal traversal on the same input and
-// compares every byte of the pictures.
-void ExpectSameAsLiteral(const MethodCase& m, const BitmapImage& source, double theta,
-                         const unsigned char* fill, const std::string& what) {
+// Runs one method in the form under test and in the plain form on the
+// same input and compares every byte of the pictures (row padding
+// included: zero for 24 bits, the fill byte for 8 bits).
+void ExpectSameAsPlain(const MethodCase& m, const BitmapImage& source, double theta,
+                       const unsigned char* fill, const std::string& what) {
   Bordered bordered(source);
   ASSERT_EQ(bordered.made, 1);
-  Result result;
-  ASSERT_EQ(m.method(bordered.image, result.image, theta, fill), 1) << what;
-  LiteralResult expected = LiteralRotateCrop(bordered.image, cardimage::analysisState.geometry, theta,
-                                             m.sampling, m.bitCount, fill);
-  ASSERT_EQ(result.image.width, expected.width);
-  ASSERT_EQ(result.image.height, expected.height);
-  ASSERT_EQ(result.image.stride, expected.stride);
-  ASSERT_EQ(result.image.imageSize, expected.stride * expected.height);
+  Result result, expected;
+  ASSERT_EQ(m.method(bordered.image, result.image, theta, fill, kNone), 1) << what;
+  ASSERT_EQ(m.plain(bordered.image, expected.image, theta, fill, kNone), 1) << what;
+  ASSERT_EQ(result.image.width, expected.image.width);
+  ASSERT_EQ(result.image.height, expected.image.height);
+  ASSERT_EQ(result.image.stride, expected.image.stride);
+  ASSERT_EQ(result.image.imageSize, expected.image.stride * expected.image.height);
   EXPECT_EQ(result.image.rows, nullptr);
-  std::vector<uint8_t> got = result.Bytes();
-  if (m.bitCount == 24) {
-    // Row padding is the frame's choice (zero); compare the pixels only.
-    for (int y = 0; y < expected.height; ++y) {
-      for (int b = 3 * expected.width; b < expected.stride; ++b) {
-        ASSERT_EQ(got[y * expected.stride + b], 0) << what << " padding row " << y;
-        expected.pixels[y * expected.stride + b] = 0;
-      }
-    }
-  }
+  const std::vector<uint8_t> got = result.Bytes(), want = expected.Bytes();
   for (size_t k = 0; k < got.size(); ++k) {
-    if (got[k] != expected.pixels[k]) {
-      ADD_FAILURE() << what << ": first difference at byte " << k << " (row " << k / expected.stride
-                    << "): " << int(got[k]) << " vs " << int(expected.pixels[k]);
+    if (got[k] != want[k]) {
+      ADD_FAILURE() << what << ": first difference at byte " << k << " (row " << k / expected.image.stride
+                    << "): " << int(got[k]) << " vs " << int(want[k]);
       return;
     }
   }
@@ -107,7 +99,7 @@ void ExpectSameAsLiteral(const MethodCase& m, const BitmapImage& source, double 
 // Random pictures, outlines, centres, output sizes and angles: the
 // orientation turns of the dispatcher (exact sines and cosines of 0 are
 // where coinciding points and phases 0 and 10 show) and arbitrary ones.
-TEST_P(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
+TEST_P(TraversalTest, EveryMethodMatchesThePlainForm) {
   std::mt19937 random(20240601);
   const double kTurn = cardimage::kQuarterTurn;
   const double orientationTurns[] = {0.0, kTurn, kTurn + kTurn, 3 * kTurn, -0.0};
@@ -132,16 +124,16 @@ TEST_P(TraversalTest, EveryMethodMatchesTheLiteralTraversal) {
                                 : (random() % 100000) * (6.2831852 / 100000.0);
       unsigned char fill[3] = {static_cast<unsigned char>(random()), static_cast<unsigned char>(random()),
                                static_cast<unsigned char>(random())};
-      ExpectSameAsLiteral(m, picture.image, theta, fill,
-                          std::string(m.name) + " trial " + std::to_string(trial));
+      ExpectSameAsPlain(m, picture.image, theta, fill,
+                        std::string(m.name) + " trial " + std::to_string(trial));
     }
   }
 }
 
 // Widths and heights 1, 2, 5 and 6 (with and without the extra column and
 // row), at the dispatcher's turns and a turned card: the frame visits
-// every pixel in the literal order.
-TEST_P(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
+// every pixel in the plain order.
+TEST_P(TraversalTest, SmallOutputSizesMatchThePlainForm) {
   std::mt19937 random(7);
   const int sizes[] = {1, 2, 5, 6};
   const double thetas[] = {0.0, cardimage::kQuarterTurn, 2 * cardimage::kQuarterTurn + 0.052,
@@ -155,9 +147,9 @@ TEST_P(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
         for (double theta : thetas) {
           SetWholePictureGeometry(spans, 20, 20, 10, 10, outW, outH);
           const unsigned char fill[3] = {1, 2, 3};
-          ExpectSameAsLiteral(m, picture.image, theta, fill,
-                              std::string(m.name) + " " + std::to_string(outW) + "x" + std::to_string(outH) +
-                                  " theta " + std::to_string(theta));
+          ExpectSameAsPlain(m, picture.image, theta, fill,
+                            std::string(m.name) + " " + std::to_string(outW) + "x" + std::to_string(outH) +
+                                " theta " + std::to_string(theta));
         }
       }
     }
@@ -166,7 +158,7 @@ TEST_P(TraversalTest, SmallOutputSizesMatchTheLiteralTraversal) {
 
 // Rows are located and sampled in chunks of steps: wide outputs whose
 // halves end just before, on and after a chunk boundary.
-TEST_P(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
+TEST_P(TraversalTest, WideOutputsMatchThePlainFormAcrossChunks) {
   std::mt19937 random(11);
   const int widths[] = {511, 512, 513, 514, 515, 1030, 1031};
   for (const MethodCase& m : kMethods) {
@@ -179,8 +171,8 @@ TEST_P(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
         spans[3] = RowSpan{40, 1000};  // a row whose limits show
         const unsigned char fill[3] = {9, 8, 7};
         const double theta = outW % 2 ? 2 * cardimage::kQuarterTurn + 0.004 : 0.001;
-        ExpectSameAsLiteral(m, picture.image, theta, fill,
-                            std::string(m.name) + " " + std::to_string(outW) + "x" + std::to_string(outH));
+        ExpectSameAsPlain(m, picture.image, theta, fill,
+                          std::string(m.name) + " " + std::to_string(outW) + "x" + std::to_string(outH));
       }
     }
   }
@@ -191,7 +183,7 @@ TEST_P(TraversalTest, WideOutputsMatchTheLiteralTraversalAcrossChunks) {
 // inside the picture and cards cut off by its left and top edges, at
 // small turns, at quarter turns (output rows running down source
 // columns) and at 45 degrees.
-TEST_P(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
+TEST_P(TraversalTest, CardShapedOutlinesMatchThePlainForm) {
   struct CardCase {
     double centerX, centerY, angle;  // the card's, in the picture
     double theta;                    // the turn the method applies
@@ -238,7 +230,7 @@ TEST_P(TraversalTest, CardShapedOutlinesMatchTheLiteralTraversal) {
       SetGeometry(spans, static_cast<int>(c.centerX), static_cast<int>(c.centerY), outW, outH, firstRow,
                   lastRow);
       const unsigned char fill[3] = {5, 6, 7};
-      ExpectSameAsLiteral(
+      ExpectSameAsPlain(
           m, picture.image, c.theta, fill,
           std::string(m.name) + " centre " + std::to_string(c.centerX) + " theta " + std::to_string(c.theta));
     }
@@ -259,7 +251,7 @@ TEST_P(TraversalTest, UnturnedNearestCopiesTheSquareAroundTheCentre) {
       Bordered bordered(picture.image);
       Result result;
       const unsigned char fill[3] = {0, 0, 0};
-      ASSERT_EQ(cardimage::RotateCropNearest8(bordered.image, result.image, 0.0, fill), 1);
+      ASSERT_EQ(cardimage::RotateCropNearest8(bordered.image, result.image, 0.0, fill, kNone), 1);
       const int halfW = (outW - 1) >> 1, halfH = (outH - 1) >> 1;
       for (int y = 0; y < outH; ++y)
         for (int x = 0; x < outW; ++x)
@@ -281,70 +273,10 @@ TEST_P(TraversalTest, InterpolatedCentreKeepsTheComplementedValue) {
   for (auto method : {cardimage::RotateCropBilinear8, cardimage::RotateCropBicubic8}) {
     Bordered bordered(picture.image);
     Result result;
-    ASSERT_EQ(method(bordered.image, result.image, 0.0, fill), 1);
+    ASSERT_EQ(method(bordered.image, result.image, 0.0, fill, kNone), 1);
     EXPECT_EQ(result.Row(2)[2], 10 * 10 + 11);
     EXPECT_EQ(result.Row(3)[3], 10 * 10 + 11);  // A: own phases (0, 0)
     EXPECT_EQ(result.Row(1)[1], 10 * 9 + 10);   // B: (10, 10) from (9, 8)
-  }
-}
-
-// Step tables with c(1) and s(1) chosen so that point j = 1 of kind A at
-// row distance 0 has the offsets (u, v).
-struct OffsetTables {
-  double c[2], s[2];
-  OffsetTables(double u, double v) : c{0.0, u}, s{0.0, -v} {}
-  cardimage::StepTables Tables() const { return {c, s}; }
-};
-
-struct Points {
-  int32_t storage[5][2] = {};
-  cardimage::SourcePoints points = {storage[0], storage[1], storage[2], storage[3], storage[4]};
-};
-
-// Negative offsets: nearest neighbour truncates the offset toward zero
-// (centre 100, u = -2.75: x = 98), the interpolating methods truncate the
-// position (X = 97.25: xi = 97, phase 2). Mirrored points subtract.
-TEST_P(TraversalTest, NegativeOffsetsTruncateTheOffsetOrThePosition) {
-  const int32_t left[20] = {}, right[20] = {199, 199, 199, 199, 199, 199, 199, 199, 199, 199,
-                                            199, 199, 199, 199, 199, 199, 199, 199, 199, 199};
-  const cardimage::CardOutline card = {100, 10, 0, 19, left, right, 256, nullptr, nullptr};
-  using cardimage::PointKind;
-  const OffsetTables negative(-2.75, 0.5), positive(2.75, -0.5);
-  Points p;
-  cardimage::LocatePoints<false, 8, PointKind::kA>(card, negative.Tables(), 0.0, 0.0, 2, p.points);
-  EXPECT_EQ(p.points.x[1], 98);
-  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 98 + 8);
-  cardimage::LocatePoints<false, 8, PointKind::kB>(card, positive.Tables(), 0.0, 0.0, 2, p.points);
-  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 98 + 8);
-
-  cardimage::LocatePoints<true, 8, PointKind::kA>(card, negative.Tables(), 0.0, 0.0, 2, p.points);
-  EXPECT_EQ(p.points.x[1], 97);
-  EXPECT_EQ(p.points.phaseX[1], 2);
-  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 97 + 8);
-  EXPECT_EQ(p.points.phaseY[1], 5);
-  cardimage::LocatePoints<true, 8, PointKind::kB>(card, positive.Tables(), 0.0, 0.0, 2, p.points);
-  EXPECT_EQ(p.points.x[1], 97);
-  EXPECT_EQ(p.points.phaseX[1], 2);
-  EXPECT_EQ(p.points.offset[1], (10 + 8) * 256 + 97 + 8);
-  EXPECT_EQ(p.points.phaseY[1], 5);
-}
-
-// The outline test of the interpolating methods is on the position as a
-// double: X = -0.5 truncates to column 0 but is off the card; so is Y =
-// -0.5; (3, 3) is on it.
-TEST_P(TraversalTest, RealPointsLeftOfColumnZeroAreOffTheCard) {
-  const int32_t left[20] = {},
-                right[20] = {19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19, 19};
-  const cardimage::CardOutline card = {0, 0, 0, 19, left, right, 256, nullptr, nullptr};
-  struct Case {
-    double u, v;
-    int onCard;
-  } cases[] = {{-0.5, 3.0, 0}, {0.5, -0.5, 0}, {3.0, 3.0, 1}};
-  for (const Case& c : cases) {
-    const OffsetTables tables(c.u, c.v);
-    Points p;
-    cardimage::LocatePoints<true, 8, cardimage::PointKind::kA>(card, tables.Tables(), 0.0, 0.0, 2, p.points);
-    EXPECT_EQ(p.points.onCard[1], c.onCard) << c.u << ", " << c.v;
   }
 }
 
@@ -363,7 +295,7 @@ TEST_P(TraversalTest, PixelsOffTheCardKeepTheFillColour) {
     SetGeometry(spans, 15, 25, 7, 4, 0, 1);
     Bordered bordered(picture.image);
     Result result;
-    ASSERT_EQ(m.method(bordered.image, result.image, 0.0, fill), 1) << m.name;
+    ASSERT_EQ(m.method(bordered.image, result.image, 0.0, fill, kNone), 1) << m.name;
     for (int y = 0; y < 4; ++y)
       for (int x = 0; x < 7; ++x)
         for (int ch = 0; ch < m.bitCount / 8; ++ch)
@@ -383,7 +315,7 @@ TEST_P(TraversalTest, SideBelowOnePixelFails) {
       SetWholePictureGeometry(spans, 10, 10, 5, 5, size.first, size.second);
       Bordered bordered(source.image);
       Result result;
-      EXPECT_EQ(m.method(bordered.image, result.image, 0.0, fill), 0) << m.name;
+      EXPECT_EQ(m.method(bordered.image, result.image, 0.0, fill, kNone), 0) << m.name;
       EXPECT_EQ(result.image.pixels, nullptr);
     }
   }
@@ -403,8 +335,48 @@ TEST_P(TraversalTest, OutlineOutsideThePictureFails) {
     SetGeometry(spans, 5, 5, 4, 4, bad.firstRow, bad.lastRow);
     Bordered bordered(picture.image);
     Result result;
-    EXPECT_EQ(cardimage::RotateCropBicubic8(bordered.image, result.image, 0.3, fill), 0);
+    EXPECT_EQ(cardimage::RotateCropBicubic8(bordered.image, result.image, 0.3, fill, kNone), 0);
     EXPECT_EQ(result.image.pixels, nullptr);
+  }
+}
+
+// A destination that the result fits receives it (result.pixels is the
+// destination, its bytes those of a result of its own); one byte less,
+// and the method allocates and leaves the destination alone, as it does
+// when the method fails.
+TEST_P(TraversalTest, ResultGoesIntoADestinationThatItFits) {
+  std::mt19937 random(41);
+  std::vector<RowSpan> spans;
+  const unsigned char fill[3] = {3, 4, 5};
+  for (const MethodCase& m : kMethods) {
+    TestPicture picture(30, 30, m.bitCount);
+    FillRandom(picture, random);
+    SetWholePictureGeometry(spans, 30, 30, 15, 15, 17, 13);
+    Bordered bordered(picture.image);
+    Result own;
+    ASSERT_EQ(m.method(bordered.image, own.image, 0.3, fill, kNone), 1) << m.name;
+    const int64_t size = own.image.imageSize;
+    for (int64_t capacity : {size, size + 40, size - 1}) {
+      std::vector<uint8_t> buffer(static_cast<size_t>(size + 40), 0xEE);
+      Result result;
+      ASSERT_EQ(m.method(bordered.image, result.image, 0.3, fill, {buffer.data(), capacity}), 1) << m.name;
+      const bool inPlace = capacity >= size;
+      EXPECT_EQ(result.image.pixels == buffer.data(), inPlace) << m.name << " capacity " << capacity;
+      EXPECT_EQ(std::vector<uint8_t>(result.image.pixels, result.image.pixels + size), own.Bytes()) << m.name;
+      if (inPlace) {
+        result.image.pixels = nullptr;  // the buffer's own
+        EXPECT_EQ(buffer[static_cast<size_t>(size)], 0xEE) << m.name;
+      } else {
+        EXPECT_EQ(buffer, std::vector<uint8_t>(buffer.size(), 0xEE)) << m.name;
+      }
+    }
+    // A card with a side below one pixel: no result, the buffer untouched.
+    SetWholePictureGeometry(spans, 30, 30, 15, 15, 0, 13);
+    std::vector<uint8_t> buffer(static_cast<size_t>(size), 0xEE);
+    Result failed;
+    EXPECT_EQ(m.method(bordered.image, failed.image, 0.3, fill, {buffer.data(), size}), 0) << m.name;
+    EXPECT_EQ(failed.image.pixels, nullptr);
+    EXPECT_EQ(buffer, std::vector<uint8_t>(buffer.size(), 0xEE)) << m.name;
   }
 }
 

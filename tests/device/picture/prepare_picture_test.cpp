@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fake_image_libraries.h"
@@ -70,6 +71,21 @@ TEST_F(PreparePictureTest, ScalesToTwoThirdsAndCropsBilinearly) {
   EXPECT_EQ(picture.height, 320);
   EXPECT_EQ(picture.buffer[0], 0);
   EXPECT_EQ(picture.buffer[319 * 428], 319 % 256);
+}
+
+TEST_F(PreparePictureTest, HandsTheMethodAskedForToCarvell) {
+  const std::pair<device::CropMethod, int> methods[] = {{device::CropMethod::kBicubic, 1},
+                                                        {device::CropMethod::kBilinear, 2},
+                                                        {device::CropMethod::kNearest, 3}};
+  for (const auto& method : methods) {
+    fakeLibraries = acquisition_test::FakeImageLibraries{};
+    ReceivedPicture picture(640, 480);
+    ASSERT_TRUE(device::PreparePictureWithMethod(picture.buffer.data(), picture.buffer.size(), &picture.width,
+                                                 &picture.height, 55, method.first,
+                                                 acquisition_test::FakeImageLibraryCalls()));
+    EXPECT_EQ(fakeLibraries.carvellMode, method.second);
+    EXPECT_EQ(fakeLibraries.carvellThreshold, 55);
+  }
 }
 
 TEST_F(PreparePictureTest, RepacksRowsToAFourByteStrideWithZeroPadding) {

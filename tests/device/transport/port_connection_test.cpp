@@ -82,6 +82,30 @@ TEST_F(PortConnectionTest, PipeThatDoesNotOpenLeavesNothingOpen) {
   }
 }
 
+// Opening under one character tries that character's names and no other;
+// a unit answering elsewhere is not found.
+TEST_F(PortConnectionTest, OpenUnderOneCharacterTriesOnlyItsNames) {
+  unit.AttachUnit('0');
+  unit.AttachUnit('A');
+  EXPECT_TRUE(device::OpenDeviceHandlesUnder('A'));
+  EXPECT_EQ(unit.OpenAttempts(),
+            (std::vector<std::string>{Device('A'), Pipe('A', '1'), Pipe('A', '2'), Pipe('A', '3')}));
+  EXPECT_TRUE(device::CloseDeviceHandles());
+  unit.ClearEvents();
+
+  EXPECT_FALSE(device::OpenDeviceHandlesUnder('5'));
+  EXPECT_EQ(unit.OpenAttempts(), std::vector<std::string>{Device('5')});
+  EXPECT_FALSE(device::AnyDeviceHandleOpen());
+}
+
+TEST_F(PortConnectionTest, DeviceNamesFollowTheSearchOrder) {
+  for (int i = 0; i < device::kDeviceNameCount; ++i) {
+    char name[device::kDeviceNameBufferBytes];
+    device::BuildDeviceName(device::DeviceCharacter(i), name);
+    EXPECT_EQ(name, Device(kSearchOrder[i]));
+  }
+}
+
 TEST_F(PortConnectionTest, CloseTwiceClosesTheFourHandlesOnceInOrder) {
   unit.AttachUnit('0');
   ASSERT_EQ(OpenUSBPort(), 1);

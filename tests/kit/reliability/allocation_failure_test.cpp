@@ -23,6 +23,7 @@
 #include "failing_allocator.h"
 #include "file_bytes.h"
 #include "in_process_unit.h"
+#include "picture/picture_memory.h"
 #include "platform/platform.h"
 #include "scratch_folder.h"
 #include "state/device_state.h"
@@ -243,6 +244,22 @@ TEST_P(DeviceAllocationTest, ReadFailsCleanlyAtEveryAllocation) {
   EXPECT_TRUE(after.files == normal.files) << "the read after the failures writes the same files";
   std::printf("[ figures  ] ReadPictureDataToBmp, %d side(s): %ld allocation failures tried, %ld absorbed\n",
               GetParam(), normal.window.allocations, absorbed);
+}
+
+// A refused picture block is counted, so that a caller can tell a lack of
+// memory from the unit's failures.
+TEST(PictureMemoryTest, CountsTheBlocksTheHeapRefused) {
+  const std::int64_t refusedBefore = device::deviceState.pictureAllocationsRefused;
+  ArmAllocations(1);
+  void* refused = device::AllocatePictureMemory(4096);
+  DisarmAllocations();
+  EXPECT_EQ(refused, nullptr);
+  EXPECT_EQ(device::deviceState.pictureAllocationsRefused, refusedBefore + 1);
+
+  void* given = device::AllocatePictureMemory(4096);
+  EXPECT_NE(given, nullptr);
+  device::ReleasePictureMemory(given);
+  EXPECT_EQ(device::deviceState.pictureAllocationsRefused, refusedBefore + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, DeviceAllocationTest, testing::Values(1, 2),

@@ -23,6 +23,7 @@
 #include "scan_tool.h"
 #include "scratch_folder.h"
 #include "unit_process_linux.h"
+#include "velmora_version.h"
 #include "whole_file.h"
 
 namespace {
@@ -45,7 +46,8 @@ void* FindLinkedExport(void*, const char* name) {
   return nullptr;
 }
 void ReleaseLinkedLibrary(void*) {}
-const devicebinding::LibraryLoader kLinkedLoader = {LoadLinkedLibrary, FindLinkedExport, ReleaseLinkedLibrary};
+const devicebinding::LibraryLoader kLinkedLoader = {LoadLinkedLibrary, FindLinkedExport,
+                                                    ReleaseLinkedLibrary};
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
@@ -105,7 +107,10 @@ TEST_F(ScanToolTest, EachFaultHasItsExitStatusAndNamesItsCause) {
       {{}, {"--format", "gif"}, kExitUsage, {"bmp, png, tiff or jpeg"}},
       {{}, {}, kExitNoUnit, {"no unit answers", "plugged in"}},
       {{"--state", "32"}, {}, kExitNotIdle, {"state 32 (scanning)", "--wait"}},
-      {{"--state", "240", "--flags", "0x82"}, {}, kExitNotIdle, {"state 240 (error)", "card jammed", "cover raised"}},
+      {{"--state", "240", "--flags", "0x82"},
+       {},
+       kExitNotIdle,
+       {"state 240 (error)", "card jammed", "cover raised"}},
       {{"--fault", "never-ready"}, {}, kExitTimeout, {"ready bit", "request 8", "card"}},
       {{"--fault", "status-fails"}, {}, kExitTransfer, {"pipe 2", "check the cable"}},
       {{"--fault", "empty-reply"}, {}, kExitTransfer, {"delivered nothing"}},
@@ -121,7 +126,8 @@ TEST_F(ScanToolTest, EachFaultHasItsExitStatusAndNamesItsCause) {
     if (!c.unit.empty()) StartUnit(unit, c.unit);
     const ScanRun run = Scan(c.scan);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-    for (const std::string& word : c.words) EXPECT_NE(run.err.find(word), std::string::npos) << word << " in " << run.err;
+    for (const std::string& word : c.words)
+      EXPECT_NE(run.err.find(word), std::string::npos) << word << " in " << run.err;
     EXPECT_TRUE(run.out.empty()) << run.out;
     EXPECT_TRUE(folder_.FileNames().empty());
   }
@@ -177,8 +183,7 @@ TEST_F(ScanToolTest, BatchReadsEachInsertedCardUntilTheCount) {
   for (int card = 1; card <= 3; ++card) {
     // Each card goes in once the one before has been read.
     const std::string last = card == 1 ? "" : "b-" + std::to_string(card - 1) + "-1.bmp";
-    for (int wait = 0; !last.empty() && wait < 2000 && !Exists(folder_.File(last));
-         ++wait) {
+    for (int wait = 0; !last.empty() && wait < 2000 && !Exists(folder_.File(last)); ++wait) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(unit.Command("insert sides 2 seed " + std::to_string(card)).rfind("ok", 0), 0u);
@@ -232,7 +237,7 @@ TEST_F(ScanToolTest, FormatPngKeepsThePixelsAndResolutionOfTheBmp) {
 TEST_F(ScanToolTest, VersionAndHelpNeedNoUnit) {
   ScanRun run = Scan({"--version"});
   EXPECT_EQ(run.exitCode, kExitDone);
-  EXPECT_EQ(run.out.rfind("velmora-scan (Velmora kit for the MRK-4400) ", 0), 0u) << run.out;
+  EXPECT_EQ(run.out, std::string("velmora-scan ") + VELMORA_VERSION + "\n");
   run = Scan({"--help"});
   EXPECT_EQ(run.exitCode, kExitDone);
   EXPECT_NE(run.out.find("2 no unit"), std::string::npos) << run.out;

@@ -4,7 +4,8 @@
 // "Name.dll" stands for libName.so (a name without ".dll" for libName.so
 // too). It is looked for in the running program's folder first, then by
 // the loader's default search (a bare file name, which dlopen never looks
-// up in the current directory). A name that holds a '/' is a path and is
+// up in the current directory) under the kit's SONAME libName.so.MAJOR,
+// then as libName.so. A name that holds a '/' is a path and is
 // loaded as given; a name with a '\' is refused.
 #pragma once
 

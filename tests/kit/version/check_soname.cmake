@@ -1,0 +1,22 @@
+# A Linux library of the kit is libX.so.MAJOR.MINOR.PATCH with the SONAME
+# libX.so.MAJOR, reached through the links libX.so.MAJOR and libX.so.
+#   cmake -DREADELF=... -DLIBRARY=path/libX.so -DVERSION=1.2.3 -P check_soname.cmake
+string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+get_filename_component(folder ${LIBRARY} DIRECTORY)
+get_filename_component(name ${LIBRARY} NAME)
+string(REGEX REPLACE "\\.so.*$" ".so" link_name "${name}")
+set(real ${folder}/${link_name}.${VERSION})
+if(NOT EXISTS ${real} OR IS_SYMLINK ${real})
+  message(FATAL_ERROR "no library file ${real}")
+endif()
+foreach(link ${folder}/${link_name} ${folder}/${link_name}.${major})
+  file(REAL_PATH ${link} target)
+  if(NOT IS_SYMLINK ${link} OR NOT target STREQUAL real)
+    message(FATAL_ERROR "${link} is not a link to ${real}")
+  endif()
+endforeach()
+execute_process(COMMAND ${READELF} -d ${real} OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT dynamic MATCHES "Library soname: \\[${link_name}\\.${major}\\]")
+  message(FATAL_ERROR "${real}: the SONAME is not ${link_name}.${major}:\n${dynamic}")
+endif()
+message(STATUS "${real}: SONAME ${link_name}.${major}")
