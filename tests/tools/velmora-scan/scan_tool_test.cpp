@@ -160,6 +160,23 @@ TEST_F(ScanToolTest, KitAndFileFailures) {
   EXPECT_NE(run.err.find("libVelmoraDll.so"), std::string::npos) << run.err;
 }
 
+TEST_F(ScanToolTest, APictureWithoutACardNamesTheStage) {
+  picturefiles::Picture dark;
+  dark.width = 600;
+  dark.height = 400;
+  dark.bitCount = 8;
+  dark.stride = 600;
+  dark.pixels.assign(600 * 400, 20);
+  ASSERT_TRUE(picturefiles::WriteBmpFile(dark, folder_.File("dark.bmp")));
+  UnitProcess unit;
+  StartUnit(unit, {"--picture", folder_.File("dark.bmp")});
+  const ScanRun run = Scan({"-o", "none"});
+  EXPECT_EQ(run.exitCode, kExitNoCard) << run.err;
+  EXPECT_NE(run.err.find("no card found at side edges"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("threshold 80"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("--threshold"), std::string::npos) << run.err;
+}
+
 TEST_F(ScanToolTest, ListShowsEveryUnitAndDeviceChoosesOne) {
   UnitProcess first, second;
   StartUnit(first, {"--device", "0", "--state", "32"});
