@@ -25,10 +25,12 @@ int CopyText(const char* text, char* out, int size) {
 const char* StageWords(PipelineStage stage) {
   switch (stage) {
     case PipelineStage::kSideEdges:
-      return "side edges: no left and right card edges (nothing brighter than the threshold, or the card touches "
+      return "side edges: no left and right card edges (nothing brighter than the threshold, or the card "
+             "touches "
              "the picture's sides)";
     case PipelineStage::kTopBottomEdges:
-      return "top and bottom edges: no top and bottom card edges (the card touches the picture's top or bottom, "
+      return "top and bottom edges: no top and bottom card edges (the card touches the picture's top or "
+             "bottom, "
              "or is too narrow)";
     case PipelineStage::kSideSelection:
       return "side selection: the edges found make no four sides of a card";
@@ -83,12 +85,13 @@ void NoteProcessingFailure(int bitCount, int mode, int refusedBefore) {
   if (analysisState.allocationsRefused != refusedBefore) {
     NoteCarvellFailure(CARVELL_ERROR_OUT_OF_MEMORY, "out of memory in %s", StageWords(stage));
   } else if (stage == PipelineStage::kRotateCrop && bitCount != 1 && (mode < 1 || mode > 3)) {
-    NoteCarvellFailure(CARVELL_ERROR_BAD_MODE, "mode %d is no rotate-and-crop method (1 bicubic, 2 bilinear, 3 nearest)",
-                       mode);
+    NoteCarvellFailure(CARVELL_ERROR_BAD_MODE,
+                       "mode %d is no rotate-and-crop method (1 bicubic, 2 bilinear, 3 nearest)", mode);
   } else {
     // The threshold in force: the first stage put 160 in place of 0 or less.
     const int threshold = analysisState.threshold > 0 ? analysisState.threshold : kDefaultThreshold;
-    NoteCarvellFailure(StageFailureCode(stage), "no card found at %s (threshold %d)", StageWords(stage), threshold);
+    NoteCarvellFailure(StageFailureCode(stage), "no card found at %s (threshold %d)", StageWords(stage),
+                       threshold);
   }
 }
 

@@ -300,11 +300,24 @@ TEST(PngFilesTest, RoundTripAndDamage) {
     std::string error;
     ASSERT_TRUE(picturefiles::WritePngFile(picture, folder.File("round.png"), error)) << error;
     const std::vector<std::uint8_t> bytes = FileBytes(folder.File("round.png"));
-    Picture back;
-    ASSERT_TRUE(DecodePngPicture(bytes, back, error)) << error;
-    EXPECT_TRUE(SamePixels(picture, back)) << bitCount;
     ExpectRobustAgainstDamage(bytes, DecodePngPicture, 1000 + bitCount);
     ExpectRobustAgainstDamage(bytes, DecodePngGrey, 2000 + bitCount);
+    Picture back;
+    ASSERT_TRUE(DecodePngPicture(bytes, back, error)) << error;
+#ifdef _WIN32
+    if (bitCount == 1) {
+      // The Windows build's PNG writer has no 1-bit form: grey 0 and 255.
+      ASSERT_EQ(back.bitCount, 8);
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+          const bool set = (picture.pixels[y * picture.stride + x / 8] >> (7 - x % 8)) & 1;
+          ASSERT_EQ(back.pixels[y * back.stride + x], set ? 255 : 0) << x << "," << y;
+        }
+      }
+      continue;
+    }
+#endif
+    EXPECT_TRUE(SamePixels(picture, back)) << bitCount;
   }
 }
 

@@ -96,8 +96,8 @@ bool CheckNames(const std::vector<BatchItem>& items, std::string& error) {
 
 }  // namespace
 
-std::string OutputPathFor(const std::string& input, const std::string& stem, int index, const std::string& pattern,
-                          const std::string& outputDir) {
+std::string OutputPathFor(const std::string& input, const std::string& stem, int index,
+                          const std::string& pattern, const std::string& outputDir) {
   std::string folder, inputStem, ext;
   SplitPath(input, folder, inputStem, ext);
   if (ext.empty()) ext = "bmp";
@@ -140,7 +140,8 @@ bool PlanBatch(const ToolOptions& options, std::vector<BatchItem>& items, std::s
       BatchItem item{input, page, page == 0 ? input : input + " page " + std::to_string(page), ""};
       const std::string pageStem = page == 0 ? stem : stem + "-" + std::to_string(page);
       const int index = static_cast<int>(items.size()) + 1;
-      if (!options.report) item.output = OutputPathFor(input, pageStem, index, options.pattern, options.outputDir);
+      if (!options.report)
+        item.output = OutputPathFor(input, pageStem, index, options.pattern, options.outputDir);
       items.push_back(std::move(item));
     }
   }

@@ -44,8 +44,9 @@ Analysis AnalysePicture(const Picture& picture, int mode, int threshold) {
       analysis.width = result.width;
       analysis.height = result.height;
       if (!analysis.found) {
-        cardimage::NoteCarvellFailure(CARVELL_ERROR_RESULT_TOO_LARGE, "the card picture of %d x %d is larger than the picture",
-                                      result.width, result.height);
+        cardimage::NoteCarvellFailure(CARVELL_ERROR_RESULT_TOO_LARGE,
+                                      "the card picture of %d x %d is larger than the picture", result.width,
+                                      result.height);
       }
     } else {
       cardimage::NoteProcessingFailure(picture.bitCount, mode, refusedBefore);
@@ -79,8 +80,8 @@ std::string FoundLine(const BatchItem& item, const Analysis& analysis) {
   snprintf(text, sizeof text,
            ",\"card\":true,\"corners\":{\"left\":[%d,%d],\"top\":[%d,%d],\"right\":[%d,%d],"
            "\"bottom\":[%d,%d]},\"skewDegrees\":%.4f,\"width\":%d,\"height\":%d}",
-           c.left.x, c.left.y, c.top.x, c.top.y, c.right.x, c.right.y, c.bottom.x, c.bottom.y, skew, analysis.width,
-           analysis.height);
+           c.left.x, c.left.y, c.top.x, c.top.y, c.right.x, c.right.y, c.bottom.x, c.bottom.y, skew,
+           analysis.width, analysis.height);
   return line + text;
 }
 
@@ -99,7 +100,8 @@ ItemResult Report(const ToolOptions& options, const BatchItem& item, const Pictu
   return result;
 }
 
-ItemResult Crop(const ToolOptions& options, const BatchItem& item, const Picture& picture, CarvellBinding& binding) {
+ItemResult Crop(const ToolOptions& options, const BatchItem& item, const Picture& picture,
+                CarvellBinding& binding) {
   ItemResult result;
   const CarvellFunction carvell = binding.Get();
   if (carvell == nullptr) {
@@ -138,13 +140,14 @@ CarvellFunction CarvellBinding::Get() {
     tried = true;
     library = platform::LoadLibraryByName("Carvell.dll");
     if (library == nullptr) {
-      failure = "cannot load " + platform::LibraryFileName("Carvell.dll") + ": " + platform::LastFailureText();
+      failure =
+          "cannot load " + platform::LibraryFileName("Carvell.dll") + ": " + platform::LastFailureText();
       return nullptr;
     }
     carvell = reinterpret_cast<CarvellFunction>(platform::FindLibrarySymbol(library, "Carvell"));
     if (carvell == nullptr) failure = platform::LibraryFileName("Carvell.dll") + " has no export Carvell";
-    getLastError =
-        reinterpret_cast<CarvellGetLastErrorFunction>(platform::FindLibrarySymbol(library, "CarvellGetLastError"));
+    getLastError = reinterpret_cast<CarvellGetLastErrorFunction>(
+        platform::FindLibrarySymbol(library, "CarvellGetLastError"));
   }
   return carvell;
 }
@@ -159,7 +162,8 @@ ItemResult ProcessItem(const ToolOptions& options, const BatchItem& item, Carvel
     std::vector<Picture> pages;
     if (!LoadCardPictures(item.input, pages, result.message) ||
         (item.page > 0 && static_cast<size_t>(item.page) > pages.size())) {
-      if (result.message.empty()) result.message = "the file changed: page " + std::to_string(item.page) + " is gone";
+      if (result.message.empty())
+        result.message = "the file changed: page " + std::to_string(item.page) + " is gone";
       result.outcome = ItemOutcome::kUnreadable;
       result.report = FailureLine(item, "unreadable", 0, result.message);
       return result;

@@ -123,8 +123,9 @@ void FakeView::ShowMessageBox(const std::string& text, const std::string& captio
   messageBoxes.emplace_back(text, caption);
 }
 
-void FakeView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
+bool FakeView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
   shellOpens.emplace_back(file, how);
+  return shellOpensFiles;
 }
 
 void FakeView::WakeDialogThread() { ++wakeUps; }
