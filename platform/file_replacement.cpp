@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/failure.h"
 #include "replacement_steps.h"
 
 namespace platform {
@@ -33,17 +34,20 @@ std::uint32_t NextTag() {
 
 FileReplacement::FileReplacement(const char* path) : path_(path) {
   if (path == nullptr || path[0] == '\0') {
+    NoteFailure(FailureKind::kNotFound, "the file name is empty");
     result_ = FileReplaceResult::kNotCreated;
     return;
   }
   const replacement::NameFacts facts = replacement::ExamineName(path);
   if (facts.kind == replacement::NameKind::kRefused) {
+    NoteFailure(FailureKind::kAccessDenied, facts.refusal);
     result_ = FileReplaceResult::kNameRefused;
     return;
   }
   const std::size_t length = std::strlen(path);
   temporaryName_ = static_cast<char*>(std::malloc(length + kTemporarySuffixBytes));
   if (temporaryName_ == nullptr) {
+    NoteFailure(FailureKind::kOther, "no memory for the temporary file's name");
     result_ = FileReplaceResult::kNotCreated;
     return;
   }
@@ -88,6 +92,7 @@ bool FileReplacement::WriteThrough(const unsigned char* next, std::size_t count)
     std::uint32_t done = 0;
     // A write that moves nothing would never end the loop: it fails too.
     if (!WriteFileOnce(file_, next, chunk, &done) || done == 0 || done > chunk) {
+      if (LastFailure().kind == FailureKind::kNone) NoteFailure(FailureKind::kOther, "a write fell short");
       result_ = FileReplaceResult::kWriteFailed;
       return false;
     }

@@ -21,7 +21,12 @@ enum class NameKind {
 struct NameFacts {
   NameKind kind = NameKind::kFree;
   std::uint32_t permissionBits = 0;  // POSIX: the mode bits of a kFile, for its successor
+  const char* refusal = nullptr;     // kRefused: what is there, in words
 };
+
+// Each step that fails says why in the platform's failure record
+// (platform/failure.h); a refused name's words are the common code's to
+// note.
 
 // Looks at the name without opening it.
 NameFacts ExamineName(const char* path);

@@ -1,15 +1,24 @@
 // The receive buffer of one picture: (stride x height) + 3 MiB bytes,
-// stride being the width rounded up to 4, zero-filled, and the single read
-// of the picture data into its start. The size comes from the unit, so it
-// is computed in 64 bits; a picture whose data would not fit one read
-// (2 GiB) or the platform's size type fails before anything is allocated.
+// stride being the width rounded up to 4, zero-filled, and the reads of the
+// picture data into its start. The size comes from the unit, so it is
+// computed in 64 bits; a picture whose data would not fit one read (2 GiB)
+// or the platform's size type fails before anything is allocated.
+//
+// The picture needs width x height bytes (gapless rows). The first read
+// asks for stride x height; when it delivers less than the picture needs,
+// further reads ask for the rest, each with the transport's one retry when
+// nothing arrives, at most kMaxPictureDataReads in all (a unit that sends
+// a trickle would otherwise hold the call for a read and its 200 ms pause
+// a byte). A unit that stops sending before the picture is complete fails
+// the picture (VELMORA_ERROR_SHORT_DATA): half a picture is never stored
+// as a card.
 //
 // A picture of more than kMaxPicturePixels is refused as soon as its reply
-// names the size, before its data is read or anything allocated. A card
-// scanned at 1200 dpi is about 4100 x 2600 pixels (10.7 million); 64 Mi
-// pixels (8192 x 8192) leaves a margin of six times that, while it keeps
-// what one call may hold (two receive buffers and the preparation's
-// copies) far inside a 32-bit process.
+// names the size, before its data is read or anything allocated
+// (VELMORA_ERROR_REPLY_SIZE). A card scanned at 1200 dpi is about 4100 x
+// 2600 pixels (10.7 million); 64 Mi pixels (8192 x 8192) leaves a margin of
+// six times that, while it keeps what one call may hold (two receive
+// buffers and the preparation's copies) far inside a 32-bit process.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +28,7 @@ namespace device {
 
 constexpr std::uint64_t kReceiveReserveBytes = 3145728;              // 3 MiB beyond the picture
 constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;  // 64 Mi pixels, 8192 x 8192
+constexpr int kMaxPictureDataReads = 16;
 
 // True when the unit's reply names a picture the library takes: neither
 // side 0, at most kMaxPicturePixels pixels.
@@ -32,12 +42,12 @@ struct ReceivedPicture {
 };
 
 // Allocates the buffer for a width x height picture (both positive) and
-// reads the data: stride x height bytes asked for in one read (with the
-// transport's one retry when nothing arrives); a short read is accepted,
-// the bytes that did not arrive stay 0. False when the size is too large,
-// the buffer cannot be allocated or the read delivers nothing; the picture
-// then holds no buffer.
-bool ReceivePicture(int width, int height, ReceivedPicture* picture);
+// reads the data as above. False, with the reason noted, when the size is
+// too large, the buffer cannot be allocated, a read fails or the unit
+// stops before width x height bytes have arrived; the picture then holds
+// no buffer. requestCode names the request in the reason.
+bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPicture* picture);
+bool ReceivePicture(int width, int height, ReceivedPicture* picture);  // "the request" in the reason
 
 void ReleaseReceivedPicture(ReceivedPicture* picture);
 

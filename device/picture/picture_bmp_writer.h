@@ -20,7 +20,9 @@ namespace device {
 
 // Writes picture (bitCount 8, rows of stride bytes, rows not used) as
 // fileName; kReplaced when the whole file has the name. A record that is
-// not such a picture gives kNotCreated, and nothing is written.
+// not such a picture gives kNotCreated, and nothing is written. Any
+// failure is noted (VELMORA_ERROR_FILE_NOT_WRITTEN, with the system's
+// reason; VELMORA_ERROR_INTERNAL for a record that is no picture).
 platform::FileReplaceResult WritePictureFile(const BitmapImage& picture, const char* fileName);
 
 // 1 when WritePictureFile replaced the name, else 0.

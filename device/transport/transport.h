@@ -32,7 +32,8 @@ bool SendCommand(int count, const std::uint8_t* bytes);
 // the last attempt delivered at least one byte; *bytesRead receives the
 // count. A short read is a success: the callers zero their buffers first.
 // A read that runs out of time (transfer_limits.h) is false at once, with
-// *bytesRead 0 and no second attempt.
+// *bytesRead 0 and no second attempt. Every false has its reason noted
+// (state/last_error.h).
 bool ReadStatusPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 bool ReadDataPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 
@@ -62,5 +63,9 @@ bool CloseDeviceHandles();
 
 // True when any of the four slots holds a handle.
 bool AnyDeviceHandleOpen();
+
+// "\\.\Usbscan0": the name of the open unit, for messages ('?' when closed).
+constexpr int kDeviceNameTextBytes = 16;
+void DescribeDeviceName(char (&text)[kDeviceNameTextBytes]);
 
 }  // namespace device

@@ -7,11 +7,13 @@
 // way through an answer costs the limit and no more. Names that are not
 // the driver's do not open here. The handle is the connection's
 // descriptor. A probe (stillimage_probe.h) asks as an open does and
-// closes at once.
+// closes at once. Every failure says why in the platform's failure record
+// (failure.h).
 #include "posix/stillimage_client.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -21,6 +23,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/failure.h"
 #include "platform/posix/runtime_folder.h"
 #include "platform/posix/stillimage_probe.h"
 #include "platform/stillimage_wire.h"
@@ -39,13 +42,29 @@ constexpr long kNanosecondsPerSecond = 1000000000L;
 // the open after this long.
 constexpr std::uint32_t kOpenReplyLimitMilliseconds = 5000;
 
-// When a transfer must have ended, on the monotonic clock.
+bool Fail(FailureKind kind, const std::string& text) {
+  NoteFailure(kind, text.c_str());
+  return false;
+}
+
+// A socket call failed: errno in words.
+bool FailFromErrno(const char* what) {
+  const int error = errno;
+  const FailureKind kind =
+      error == EPIPE || error == ECONNRESET ? FailureKind::kDisconnected : FailureKind::kOther;
+  return Fail(kind, std::string(what) + ": " + std::strerror(error));
+}
+
+// When a transfer must have ended, on the monotonic clock, and how long
+// it was given (for the failure's text).
 struct Deadline {
   timespec at;
+  std::uint32_t limitMilliseconds;
 };
 
 Deadline DeadlineAfter(std::uint32_t milliseconds) {
   Deadline deadline;
+  deadline.limitMilliseconds = milliseconds;
   clock_gettime(CLOCK_MONOTONIC, &deadline.at);
   deadline.at.tv_sec += static_cast<time_t>(milliseconds / kMillisecondsPerSecond);
   deadline.at.tv_nsec +=
@@ -70,14 +89,25 @@ int MillisecondsLeft(const Deadline& deadline) {
 
 enum class Moved { kAll, kBroken, kTimedOut };
 
+Moved TimedOut(const Deadline& deadline) {
+  char text[96];
+  std::snprintf(text, sizeof text, "the unit did not answer within %u ms",
+                static_cast<unsigned>(deadline.limitMilliseconds));
+  NoteFailure(FailureKind::kTimedOut, text);
+  return Moved::kTimedOut;
+}
+
 // Waits until the socket is ready for events or the deadline passes.
 Moved WaitUntilReady(int fd, short events, const Deadline& deadline) {
   for (;;) {
     pollfd polled{fd, events, 0};
     const int ready = poll(&polled, 1, MillisecondsLeft(deadline));
     if (ready > 0) return Moved::kAll;
-    if (ready == 0) return Moved::kTimedOut;
-    if (errno != EINTR) return Moved::kBroken;
+    if (ready == 0) return TimedOut(deadline);
+    if (errno != EINTR) {
+      FailFromErrno("waiting for the unit");
+      return Moved::kBroken;
+    }
   }
 }
 
@@ -91,7 +121,14 @@ Moved SendAll(int fd, const void* data, std::size_t bytes, const Deadline& deadl
       if (ready != Moved::kAll) return ready;
       continue;
     }
-    if (sent <= 0) return Moved::kBroken;
+    if (sent < 0) {
+      FailFromErrno("sending to the unit");
+      return Moved::kBroken;
+    }
+    if (sent == 0) {
+      Fail(FailureKind::kDisconnected, "the unit closed the connection");
+      return Moved::kBroken;
+    }
     next += sent;
     bytes -= static_cast<std::size_t>(sent);
   }
@@ -108,7 +145,14 @@ Moved ReceiveAll(int fd, void* buffer, std::size_t bytes, const Deadline& deadli
       if (ready != Moved::kAll) return ready;
       continue;
     }
-    if (got <= 0) return Moved::kBroken;  // 0: the unit closed the connection
+    if (got < 0) {
+      FailFromErrno("receiving from the unit");
+      return Moved::kBroken;
+    }
+    if (got == 0) {
+      Fail(FailureKind::kDisconnected, "the unit closed the connection (unplugged?)");
+      return Moved::kBroken;
+    }
     next += got;
     bytes -= static_cast<std::size_t>(got);
   }
@@ -127,7 +171,9 @@ Moved ReceiveHeader(int fd, wire::FrameType expected, wire::FrameHeader* header,
   std::uint8_t bytes[wire::kFrameHeaderBytes];
   const Moved got = ReceiveAll(fd, bytes, sizeof bytes, deadline);
   if (got != Moved::kAll) return got;
-  return wire::DecodeFrameHeader(bytes, header) && header->type == expected ? Moved::kAll : Moved::kBroken;
+  if (wire::DecodeFrameHeader(bytes, header) && header->type == expected) return Moved::kAll;
+  Fail(FailureKind::kOther, "the unit answered out of step");
+  return Moved::kBroken;
 }
 
 // A connection whose frames went out of step, or whose answer is overdue
@@ -135,40 +181,79 @@ Moved ReceiveHeader(int fd, wire::FrameType expected, wire::FrameHeader* header,
 // later transfer on it fails, while the descriptor stays valid for the
 // close.
 TransferResult Break(int fd, Moved how) {
+  if (LastFailure().kind == FailureKind::kNone) {
+    NoteFailure(FailureKind::kDisconnected, "the connection to the unit broke");
+  }
   shutdown(fd, SHUT_RDWR);
   return how == Moved::kTimedOut ? TransferResult::kTimedOut : TransferResult::kFailed;
 }
 
+TransferResult Refused(const char* text) {
+  NoteFailure(FailureKind::kOther, text);
+  return TransferResult::kFailed;
+}
+
 int ConnectToUnit(char deviceCharacter) {
   std::string folder;
-  if (!PrepareRuntimeFolder(&folder)) return -1;
+  if (!PrepareRuntimeFolder(&folder)) {
+    Fail(FailureKind::kAccessDenied,
+         "the still-image stand-in's runtime folder is unusable (not a private folder of this user)");
+    return -1;
+  }
   const std::string path = UnitSocketPath(folder, deviceCharacter);
   sockaddr_un address;
   std::memset(&address, 0, sizeof address);
   address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof address.sun_path) return -1;
+  if (path.size() >= sizeof address.sun_path) {
+    Fail(FailureKind::kOther, "the unit's socket path is too long: " + path);
+    return -1;
+  }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
   const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    FailFromErrno("making a socket");
+    return -1;
+  }
   int result;
   do {
     result = connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
   } while (result != 0 && errno == EINTR);
   if (result != 0) {
+    const int error = errno;
     close(fd);
+    if (error == ENOENT || error == ECONNREFUSED) {
+      Fail(FailureKind::kNotFound, "no unit listens at " + path);
+    } else {
+      errno = error;
+      FailFromErrno(("connecting to " + path).c_str());
+    }
     return -1;
   }
   return fd;
 }
 
+// The unit's answer to OPEN, as a failure; false in every case.
+bool FailOpen(std::uint8_t result) {
+  if (result == wire::kOpenBusy) {
+    return Fail(FailureKind::kBusy, "the name is already open in another program (share mode 0)");
+  }
+  if (result == wire::kOpenAbsent)
+    return Fail(FailureKind::kNotFound, "the unit has no such name or is unplugged");
+  return Fail(FailureKind::kOther, "the unit refused the open");
+}
+
 // Connects and sends OPEN for the name; the unit's result, or kOpenAbsent
-// when nothing answers as it should. *fd holds the connection only when
-// the open was accepted.
+// when nothing answers as it should (in time). *fd holds the connection
+// only when the open was accepted. A refusal leaves its reason in the
+// failure record.
 std::uint8_t RequestOpen(const char* name, int* fd) {
   *fd = -1;
   wire::DriverName parsed;
-  if (!wire::ParseDriverName(name, &parsed)) return wire::kOpenAbsent;
+  if (!wire::ParseDriverName(name, &parsed)) {
+    Fail(FailureKind::kNotFound, "not a name of the still-image driver");
+    return wire::kOpenAbsent;
+  }
   const int connection = ConnectToUnit(parsed.deviceCharacter);
   if (connection < 0) return wire::kOpenAbsent;
 
@@ -178,10 +263,12 @@ std::uint8_t RequestOpen(const char* name, int* fd) {
   if (SendFrame(connection, wire::FrameType::kOpen, request, sizeof request, deadline) != Moved::kAll ||
       ReceiveHeader(connection, wire::FrameType::kOpenReply, &reply, deadline) != Moved::kAll ||
       reply.payloadBytes != 0) {
+    if (LastFailure().kind == FailureKind::kNone) Fail(FailureKind::kOther, "the unit answered out of step");
     close(connection);
     return wire::kOpenAbsent;
   }
   if (reply.result != wire::kOpenAccepted) {
+    FailOpen(reply.result);
     close(connection);
     return reply.result;
   }
@@ -209,7 +296,7 @@ StillImageNameState ProbeStillImageName(const char* name) {
 TransferResult ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
                                   std::uint32_t limitMilliseconds) {
   if (done != nullptr) *done = 0;
-  if (file < 0 || (buffer == nullptr && count > 0)) return TransferResult::kFailed;
+  if (file < 0 || (buffer == nullptr && count > 0)) return Refused("bad read arguments");
   const int fd = static_cast<int>(file);
   const Deadline deadline = DeadlineAfter(limitMilliseconds);
 
@@ -221,7 +308,7 @@ TransferResult ReadStillImageName(FileHandle file, void* buffer, std::uint32_t c
   if (moved != Moved::kAll) return Break(fd, moved);
   if (reply.payloadBytes > count) return Break(fd, Moved::kBroken);
   if (reply.result != wire::kTransferDone) {
-    return reply.payloadBytes == 0 ? TransferResult::kFailed : Break(fd, Moved::kBroken);
+    return reply.payloadBytes == 0 ? Refused("the unit refused the read") : Break(fd, Moved::kBroken);
   }
   moved = ReceiveAll(fd, buffer, reply.payloadBytes, deadline);
   if (moved != Moved::kAll) return Break(fd, moved);
@@ -232,8 +319,9 @@ TransferResult ReadStillImageName(FileHandle file, void* buffer, std::uint32_t c
 TransferResult WriteStillImageName(FileHandle file, const void* data, std::uint32_t count,
                                    std::uint32_t* done, std::uint32_t limitMilliseconds) {
   if (done != nullptr) *done = 0;
-  if (file < 0 || (data == nullptr && count > 0) || count > wire::kMaxOutBytes)
-    return TransferResult::kFailed;
+  if (file < 0 || (data == nullptr && count > 0) || count > wire::kMaxOutBytes) {
+    return Refused("bad write arguments");
+  }
   const int fd = static_cast<int>(file);
   const Deadline deadline = DeadlineAfter(limitMilliseconds);
 
@@ -243,7 +331,7 @@ TransferResult WriteStillImageName(FileHandle file, const void* data, std::uint3
   if (moved == Moved::kAll) moved = ReceiveHeader(fd, wire::FrameType::kOutReply, &reply, deadline);
   if (moved != Moved::kAll) return Break(fd, moved);
   if (reply.result != wire::kTransferDone) {
-    return reply.payloadBytes == 0 ? TransferResult::kFailed : Break(fd, Moved::kBroken);
+    return reply.payloadBytes == 0 ? Refused("the unit refused the write") : Break(fd, Moved::kBroken);
   }
   if (reply.payloadBytes != sizeof accepted) return Break(fd, Moved::kBroken);
   moved = ReceiveAll(fd, accepted, sizeof accepted, deadline);
@@ -255,11 +343,12 @@ TransferResult WriteStillImageName(FileHandle file, const void* data, std::uint3
 }
 
 bool CloseStillImageName(FileHandle file) {
-  if (file < 0) return false;
+  if (file < 0) return Fail(FailureKind::kOther, "not an open handle");
   // Linux releases the descriptor even when close reports an error, so only
   // a descriptor that was never open counts as a failed close; retrying any
   // other failure could close a descriptor that has been reused since.
-  return close(static_cast<int>(file)) == 0 || errno != EBADF;
+  if (close(static_cast<int>(file)) == 0 || errno != EBADF) return true;
+  return FailFromErrno("closing");
 }
 
 }  // namespace posix

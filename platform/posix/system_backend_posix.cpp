@@ -4,10 +4,12 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <unistd.h>
 
+#include "platform/failure.h"
 #include "posix/library_loader.h"
 #include "posix/stillimage_client.h"
 
@@ -25,7 +27,11 @@ void PausePosix(std::uint32_t milliseconds) {
   }
 }
 
-bool DeleteFilePosix(const char* path) { return path != nullptr && unlink(path) == 0; }
+bool DeleteFilePosix(const char* path) {
+  if (path != nullptr && unlink(path) == 0) return true;
+  NoteFailure(errno == ENOENT ? FailureKind::kNotFound : FailureKind::kOther, std::strerror(errno));
+  return false;
+}
 
 bool WriteFilePosix(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
   *done = 0;
@@ -33,7 +39,10 @@ bool WriteFilePosix(FileHandle file, const void* data, std::uint32_t count, std:
   do {
     written = write(static_cast<int>(file), data, count);
   } while (written < 0 && errno == EINTR);
-  if (written < 0) return false;
+  if (written < 0) {
+    NoteFailure(errno == EACCES ? FailureKind::kAccessDenied : FailureKind::kOther, std::strerror(errno));
+    return false;
+  }
   *done = static_cast<std::uint32_t>(written);
   return true;
 }

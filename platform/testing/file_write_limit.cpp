@@ -1,6 +1,8 @@
 // The full file system of the tests (see file_write_limit.h).
 #include "platform/testing/file_write_limit.h"
 
+#include "platform/failure.h"
+
 namespace platform {
 namespace testing {
 namespace {
@@ -29,7 +31,10 @@ ScopedFileWriteLimit::~ScopedFileWriteLimit() {
 bool ScopedFileWriteLimit::Write(FileHandle file, const void* data, std::uint32_t count,
                                  std::uint32_t* done) {
   *done = 0;
-  if (written_ >= limit_) return false;
+  if (written_ >= limit_) {
+    NoteFailure(FailureKind::kOther, "No space left on device (the test's file system is full)");
+    return false;
+  }
   if (hook_) hook_();
   const std::uint64_t room = limit_ - written_;
   const std::uint32_t allowed = room < count ? static_cast<std::uint32_t>(room) : count;

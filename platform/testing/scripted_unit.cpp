@@ -43,6 +43,12 @@ TransferResult Ended(bool callSucceeds) {
   return callSucceeds ? TransferResult::kDone : TransferResult::kFailed;
 }
 
+TransferResult TimedOut(std::uint32_t limit) {
+  const std::string text = "no answer within " + std::to_string(limit) + " ms";
+  NoteFailure(FailureKind::kTimedOut, text.c_str());
+  return TransferResult::kTimedOut;
+}
+
 constexpr char kDevicePrefix[] = "\\\\.\\Usbscan";
 
 template <typename Value>
@@ -243,7 +249,14 @@ FileHandle ScriptedUnit::Open(const char* name) {
   for (const auto& handle : handles_) alreadyOpen = alreadyOpen || handle.second == key;
   const bool succeeded = opens && !alreadyOpen;
   Record({EventKind::kOpen, key, 0, {}, succeeded});
-  if (!succeeded) return kInvalidFile;
+  if (!succeeded) {
+    if (opens) {
+      NoteFailure(FailureKind::kBusy, "the name is already open (share mode 0)");
+    } else {
+      NoteFailure(FailureKind::kNotFound, "no such name");
+    }
+    return kInvalidFile;
+  }
   const FileHandle file = nextHandle_;
   nextHandle_ += 4;
   handles_[file] = key;
@@ -270,6 +283,7 @@ TransferResult ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t c
     const std::string* known = NameOfHandle(file);
     if (known == nullptr || unplugged_) {
       Record({EventKind::kRead, known ? *known : std::string(), count, {}, false, limit});
+      NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
       return TransferResult::kFailed;
     }
     name = *known;
@@ -290,7 +304,13 @@ TransferResult ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t c
 
   LockGuard guard(lock_);
   Record({EventKind::kRead, name, count, std::move(reply.bytes), reply.callSucceeds, limit, !answered});
-  return answered ? Ended(reply.callSucceeds) : TransferResult::kTimedOut;
+  if (!answered) return TimedOut(limit);
+  if (!reply.callSucceeds) {
+    NoteFailure(reply.failure, reply.failure == FailureKind::kTimedOut
+                                   ? "the semaphore timeout period has expired"
+                                   : "read failed");
+  }
+  return Ended(reply.callSucceeds);
 }
 
 TransferResult ScriptedUnit::Write(FileHandle file, const void* data, std::uint32_t count,
@@ -306,6 +326,7 @@ TransferResult ScriptedUnit::Write(FileHandle file, const void* data, std::uint3
     const std::string* known = NameOfHandle(file);
     if (known == nullptr || unplugged_) {
       Record({EventKind::kWrite, known ? *known : std::string(), 0, std::move(offered), false, limit});
+      NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
       return TransferResult::kFailed;
     }
     name = *known;
@@ -316,7 +337,9 @@ TransferResult ScriptedUnit::Write(FileHandle file, const void* data, std::uint3
   if (done != nullptr) *done = written;
   LockGuard guard(lock_);
   Record({EventKind::kWrite, name, written, std::move(offered), reply.callSucceeds, limit, !answered});
-  return answered ? Ended(reply.callSucceeds) : TransferResult::kTimedOut;
+  if (!answered) return TimedOut(limit);
+  if (!reply.callSucceeds) NoteFailure(FailureKind::kOther, "write failed");
+  return Ended(reply.callSucceeds);
 }
 
 bool ScriptedUnit::Close(FileHandle file) {
@@ -330,6 +353,7 @@ bool ScriptedUnit::Close(FileHandle file) {
   const std::string name = *known;
   if (TakeOne(failingCloses_, name)) {
     Record({EventKind::kClose, name, 0, {}, false});
+    NoteFailure(FailureKind::kOther, "close failed");
     return false;
   }
   handles_.erase(file);
@@ -353,6 +377,9 @@ LibraryHandle ScriptedUnit::Load(const char* name) {
     ++loaded.references;
   }
   Record({EventKind::kLoadLibrary, key, 0, {}, library != nullptr});
+  if (library == nullptr && refusedLibraries_.count(key) != 0) {
+    NoteFailure(FailureKind::kNotFound, "the specified module could not be found");
+  }
   return library;
 }
 
@@ -363,7 +390,9 @@ void* ScriptedUnit::FindSymbol(LibraryHandle library, const char* symbol) {
     if (&fake.second != library) continue;
     if (fake.second.references <= 0) return nullptr;  // freed: the handle is stale
     auto found = fake.second.symbols.find(symbol);
-    return found == fake.second.symbols.end() ? nullptr : found->second;
+    if (found != fake.second.symbols.end()) return found->second;
+    NoteFailure(FailureKind::kNotFound, "the specified procedure could not be found");
+    return nullptr;
   }
   if (systemLibraries_.count(library) == 0) return nullptr;
   return SystemBackend().findSymbol(library, symbol);
@@ -386,6 +415,7 @@ bool ScriptedUnit::Free(LibraryHandle library) {
     }
   }
   Record({EventKind::kFreeLibrary, name, 0, {}, succeeded});
+  if (!succeeded) NoteFailure(FailureKind::kOther, "free failed");
   return succeeded;
 }
 

@@ -11,8 +11,10 @@
 // extension. Those are refused by their spelling.
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 
+#include "platform/failure.h"
 #include "replacement_steps.h"
 
 namespace platform {
@@ -20,6 +22,30 @@ namespace replacement {
 namespace {
 
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// The system's last error in its own English words, sorted by kind;
+// false, so a failing step can end with it.
+bool NoteLastError() {
+  const DWORD error = GetLastError();
+  char words[kFailureTextBytes] = "";
+  DWORD end = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
+      error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), words, sizeof words - 16, nullptr);
+  while (end > 0 && (words[end - 1] == ' ' || words[end - 1] == '.' || words[end - 1] == '\r' ||
+                     words[end - 1] == '\n')) {
+    --end;
+  }
+  words[end] = '\0';
+  char text[kFailureTextBytes];
+  std::snprintf(text, sizeof text, "%s (error %lu)", end > 0 ? words : "system error",
+                static_cast<unsigned long>(error));
+  const FailureKind kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                               ? FailureKind::kNotFound
+                           : error == ERROR_ACCESS_DENIED ? FailureKind::kAccessDenied
+                                                          : FailureKind::kOther;
+  NoteFailure(kind, text);
+  return false;
+}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -59,15 +85,22 @@ NameFacts ExamineName(const char* path) {
   NameFacts facts;
   if (IsDeviceNamespace(path) || IsReservedDeviceName(path)) {
     facts.kind = NameKind::kRefused;
+    facts.refusal = "the name is a device's; it was not opened";
     return facts;
   }
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-    facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::kRefused : NameKind::kLink;
-  } else if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) !=
-             0) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     facts.kind = NameKind::kRefused;
+    facts.refusal = "a folder has that name";
+  } else if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    facts.kind = NameKind::kLink;
+  } else if ((attributes & FILE_ATTRIBUTE_DEVICE) != 0) {
+    facts.kind = NameKind::kRefused;
+    facts.refusal = "a device has that name; it was not opened";
+  } else if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    facts.kind = NameKind::kRefused;
+    facts.refusal = "the file there is read-only";
   } else {
     facts.kind = NameKind::kFile;
   }
@@ -83,21 +116,26 @@ FileHandle CreateExclusively(const char* name, const NameFacts&, bool* taken) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+    NoteLastError();
     return kInvalidFile;
   }
   return reinterpret_cast<FileHandle>(file);
 }
 
 bool FlushAndClose(FileHandle file) {
-  const bool flushed = FlushFileBuffers(AsHandle(file)) != FALSE;
-  const bool closed = CloseHandle(AsHandle(file)) != FALSE;
-  return flushed && closed;
+  if (FlushFileBuffers(AsHandle(file)) == FALSE) {
+    NoteLastError();
+    CloseHandle(AsHandle(file));
+    return false;
+  }
+  return CloseHandle(AsHandle(file)) != FALSE || NoteLastError();
 }
 
 void CloseQuietly(FileHandle file) { CloseHandle(AsHandle(file)); }
 
 bool RenameOver(const char* from, const char* to) {
-  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE ||
+         NoteLastError();
 }
 
 void RemoveQuietly(const char* name) { DeleteFileA(name); }

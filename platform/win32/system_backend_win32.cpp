@@ -6,20 +6,72 @@
 // to the limit, and cancelled (CancelIo: the library's transfers are
 // started and waited for on one thread) when it has not completed. After
 // a cancel the transfer's end is waited for, so that the driver never
-// writes into a buffer that the caller has taken back.
+// writes into a buffer that the caller has taken back. A call that fails
+// leaves the system's last error, in the system's own English words and
+// sorted by kind, in the failure record (platform/failure.h).
 #include "platform/platform.h"
 
 #include <windows.h>
+
+#include <cstdio>
+
+#include "platform/failure.h"
 
 namespace platform {
 namespace {
 
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
+FailureKind KindOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_MOD_NOT_FOUND:
+    case ERROR_PROC_NOT_FOUND:
+      return FailureKind::kNotFound;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_BUSY:
+      return FailureKind::kBusy;
+    case ERROR_ACCESS_DENIED:
+      return FailureKind::kAccessDenied;
+    case ERROR_SEM_TIMEOUT:
+    case ERROR_TIMEOUT:
+      return FailureKind::kTimedOut;
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_GEN_FAILURE:
+    case ERROR_BAD_COMMAND:
+    case ERROR_INVALID_HANDLE:
+      return FailureKind::kDisconnected;
+    default:
+      return FailureKind::kOther;
+  }
+}
+
+// Returns false, so a failing call can end with it.
+bool NoteSystemError() {
+  const DWORD error = GetLastError();
+  char words[kFailureTextBytes] = "";
+  const DWORD length = FormatMessageA(
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
+      error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), words, sizeof words - 16, nullptr);
+  DWORD end = length;
+  while (end > 0 && (words[end - 1] == ' ' || words[end - 1] == '.' || words[end - 1] == '\r' ||
+                     words[end - 1] == '\n')) {
+    --end;
+  }
+  words[end] = '\0';
+  char text[kFailureTextBytes];
+  std::snprintf(text, sizeof text, "%s (error %lu)", end > 0 ? words : "system error",
+                static_cast<unsigned long>(error));
+  NoteFailure(KindOf(error), text);
+  return false;
+}
+
 FileHandle OpenDeviceFileWin32(const char* name) {
   if (name == nullptr) return kInvalidFile;
   HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_OVERLAPPED, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) NoteSystemError();
   return reinterpret_cast<FileHandle>(handle);
 }
 
@@ -27,68 +79,91 @@ FileHandle OpenDeviceFileWin32(const char* name) {
 TransferResult FinishTransfer(HANDLE file, OVERLAPPED* overlapped, BOOL started, std::uint32_t limit,
                               std::uint32_t* done) {
   DWORD moved = 0;
-  if (!started && GetLastError() != ERROR_IO_PENDING) return TransferResult::kFailed;
+  if (!started && GetLastError() != ERROR_IO_PENDING) {
+    NoteSystemError();
+    return TransferResult::kFailed;
+  }
   if (WaitForSingleObject(overlapped->hEvent, limit) != WAIT_OBJECT_0) {
     CancelIo(file);
     GetOverlappedResult(file, overlapped, &moved, TRUE);  // the cancel has taken effect
     if (done != nullptr) *done = 0;
+    char text[96];
+    std::snprintf(text, sizeof text, "the unit did not answer within %lu ms",
+                  static_cast<unsigned long>(limit));
+    NoteFailure(FailureKind::kTimedOut, text);
     return TransferResult::kTimedOut;
   }
   const BOOL ok = GetOverlappedResult(file, overlapped, &moved, FALSE);
   if (done != nullptr) *done = moved;
-  return ok != FALSE ? TransferResult::kDone : TransferResult::kFailed;
+  if (ok != FALSE) return TransferResult::kDone;
+  NoteSystemError();
+  return TransferResult::kFailed;
+}
+
+// One transfer with an event of its own to wait on.
+template <typename Start>
+TransferResult Transfer(FileHandle file, std::uint32_t* done, std::uint32_t limit, Start start) {
+  if (done != nullptr) *done = 0;
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (overlapped.hEvent == nullptr) {
+    NoteSystemError();
+    return TransferResult::kFailed;
+  }
+  const BOOL started = start(&overlapped);
+  const TransferResult result = FinishTransfer(AsHandle(file), &overlapped, started, limit, done);
+  CloseHandle(overlapped.hEvent);
+  return result;
 }
 
 TransferResult ReadDeviceFileWin32(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
                                    std::uint32_t limit) {
-  if (done != nullptr) *done = 0;
-  OVERLAPPED overlapped = {};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (overlapped.hEvent == nullptr) return TransferResult::kFailed;
-  const BOOL started = ReadFile(AsHandle(file), buffer, count, nullptr, &overlapped);
-  const TransferResult result = FinishTransfer(AsHandle(file), &overlapped, started, limit, done);
-  CloseHandle(overlapped.hEvent);
-  return result;
+  return Transfer(file, done, limit, [&](OVERLAPPED* overlapped) {
+    return ReadFile(AsHandle(file), buffer, count, nullptr, overlapped);
+  });
 }
 
 TransferResult WriteDeviceFileWin32(FileHandle file, const void* data, std::uint32_t count,
                                     std::uint32_t* done, std::uint32_t limit) {
-  if (done != nullptr) *done = 0;
-  OVERLAPPED overlapped = {};
-  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  if (overlapped.hEvent == nullptr) return TransferResult::kFailed;
-  const BOOL started = WriteFile(AsHandle(file), data, count, nullptr, &overlapped);
-  const TransferResult result = FinishTransfer(AsHandle(file), &overlapped, started, limit, done);
-  CloseHandle(overlapped.hEvent);
-  return result;
+  return Transfer(file, done, limit, [&](OVERLAPPED* overlapped) {
+    return WriteFile(AsHandle(file), data, count, nullptr, overlapped);
+  });
 }
 
-bool CloseDeviceFileWin32(FileHandle file) { return CloseHandle(AsHandle(file)) != FALSE; }
+bool CloseDeviceFileWin32(FileHandle file) {
+  return CloseHandle(AsHandle(file)) != FALSE || NoteSystemError();
+}
 
 LibraryHandle LoadLibraryWin32(const char* name) {
   if (name == nullptr) return nullptr;
-  return reinterpret_cast<LibraryHandle>(LoadLibraryA(name));
+  HMODULE module = LoadLibraryA(name);
+  if (module == nullptr) NoteSystemError();
+  return reinterpret_cast<LibraryHandle>(module);
 }
 
 void* FindSymbolWin32(LibraryHandle library, const char* symbol) {
   if (library == nullptr || symbol == nullptr) return nullptr;
-  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), symbol));
+  void* found = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), symbol));
+  if (found == nullptr) NoteSystemError();
+  return found;
 }
 
 bool FreeLibraryWin32(LibraryHandle library) {
   if (library == nullptr) return false;
-  return FreeLibrary(static_cast<HMODULE>(library)) != FALSE;
+  return FreeLibrary(static_cast<HMODULE>(library)) != FALSE || NoteSystemError();
 }
 
 void PauseWin32(std::uint32_t milliseconds) { Sleep(milliseconds); }
 
-bool DeleteFileWin32(const char* path) { return path != nullptr && DeleteFileA(path) != FALSE; }
+bool DeleteFileWin32(const char* path) {
+  return path != nullptr && (DeleteFileA(path) != FALSE || NoteSystemError());
+}
 
 bool WriteFileWin32(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
   DWORD moved = 0;
   const BOOL ok = WriteFile(AsHandle(file), data, count, &moved, nullptr);
   *done = moved;
-  return ok != FALSE;
+  return ok != FALSE || NoteSystemError();
 }
 
 const PlatformBackend kWin32Backend = {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "file_bytes.h"
+#include "platform/failure.h"
 #include "platform/file_replacement.h"
 #include "platform/testing/file_write_limit.h"
 #include "scratch_folder.h"
@@ -147,6 +148,9 @@ TEST(FileReplacement, WhatIsAtTheName) {
     ScratchFolder folder;
     c.make(folder);
     EXPECT_EQ(Replace(folder.File("p.bmp")), c.result);
+    if (c.result == FileReplaceResult::kNameRefused) {
+      EXPECT_EQ(platform::LastFailure().kind, platform::FailureKind::kAccessDenied) << "says why";
+    }
     EXPECT_EQ(folder.FileNames(), c.names) << "no temporary file stays";
     c.check(folder);
     std::error_code ignored;
@@ -164,6 +168,7 @@ TEST(FileReplacement, AFullFileSystemLeavesTheCallersFile) {
     {
       platform::testing::ScopedFileWriteLimit limit(room);
       EXPECT_EQ(Replace(folder.File("p.bmp")), FileReplaceResult::kWriteFailed);
+      EXPECT_NE(std::string(platform::LastFailureText()).find("No space left"), std::string::npos);
     }
     EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"p.bmp"});
     EXPECT_EQ(ReadText(folder.File("p.bmp")), kOld);

@@ -2,7 +2,8 @@
 // an answer, at any transfer of a picture call, on the virtual clock: the
 // call returns 0 once that one transfer's limit has passed, sends and
 // reads nothing more, keeps nothing allocated, and a status query that
-// waited for the library's lock meanwhile runs once the call has ended.
+// waited for the library's lock meanwhile runs once the call has ended. A
+// unit that sends a trickle is given up after a bounded number of reads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "VelmoraDll.h"
+#include "acquisition/receive_buffer.h"
 #include "platform/thread.h"
 #include "scripted_card.h"
 #include "state/device_state.h"
@@ -110,6 +112,21 @@ TEST_F(TimeLimitsTest, AnswersAtTheLimitAreInTime) {
   int pictureMode = 0;
   EXPECT_EQ(Read("slow.bmp", &pictureMode), 1);
   EXPECT_EQ(unit_.ElapsedMilliseconds() - unit_.TotalPausedMilliseconds(), 8 * kBaseLimit + 1);
+}
+
+// A unit that sends the picture a byte at a time would hold the call for
+// a read and its 200 ms pause a byte: the picture is given up after
+// kMaxPictureDataReads reads.
+TEST_F(TimeLimitsTest, AUnitThatSendsATrickleIsGivenUp) {
+  Script(7, Fault::kNone);
+  unit_.SetReadHandler(kDataPipeName, [](std::uint32_t) { return ReadReply::Bytes({200}); });
+  int pictureMode = 0;
+  EXPECT_EQ(Read("trickle.bmp", &pictureMode), 0);
+  EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName).size(), 2u + device::kMaxPictureDataReads);
+  char text[256] = {};
+  EXPECT_EQ(VelmoraGetLastError(text, sizeof text), VELMORA_ERROR_SHORT_DATA);
+  EXPECT_NE(std::string(text).find("16 of the 900 bytes"), std::string::npos) << text;
+  EXPECT_TRUE(folder_.FileNames().empty());
 }
 
 struct QueuedQuery {

@@ -3,19 +3,20 @@
 # where the folder is hostile or the unit misbehaves. Each case ends with
 # the sound result:
 #   full       a 200 KiB file system holding the caller's 150 KB card-0.bmp:
-#              the read fails, card-0.bmp keeps its bytes, nothing else is
-#              left and nothing is said to be "kept" (skipped where no
-#              mount namespace can be made)
+#              the read fails (file not written, exit status 7), card-0.bmp
+#              keeps its bytes, nothing else is left and nothing is said to
+#              be "kept" (skipped where no mount namespace can be made)
 #   links      in a shared folder (mode 1777), a link at scan-0.bmp to
 #              another file and a dangling one at scan-1.bmp: both links
 #              are replaced by the pictures, the other file keeps its
 #              bytes, nothing is created where the dangling link points
-#   fifo       a FIFO at fifo-0.bmp: the read fails at once, the FIFO stays,
-#              and the next scan (another process) opens the port
-#   huge       a unit that answers 65535 x 32767: refused in well under a
-#              second of work beyond the protocol's pauses, no file
-#   silent     a unit that stops answering: velmora-scan gives up after
-#              the transfer limit (VELMORA_TRANSFER_TIMEOUT_MS=300)
+#   fifo       a FIFO at fifo-0.bmp: the read fails at once (7), the FIFO
+#              stays, and the next scan (another process) opens the port
+#   huge       a unit that answers 65535 x 32767: refused (9) in well
+#              under a second of work beyond the protocol's pauses, no file
+#   silent     a unit that stops answering: velmora-scan gives up (timed
+#              out, 6) after the transfer limit
+#              (VELMORA_TRANSFER_TIMEOUT_MS=300)
 #   hostile_scan_test.sh BIN
 set -euo pipefail
 bin=$(cd "$1" && pwd)
@@ -91,7 +92,7 @@ if [ ${#namespace[@]} -gt 0 ] &&
     echo "$status" >"$2/full-status"
     ls -A >"$2/full-names"
     cmp -s card-0.bmp "$2/card-0.before" && echo same >"$2/full-card-0"' _ "$full" "$work" "$bin"
-  [ "$(cat "$work/full-status")" = 1 ] || fail "full: velmora-scan exit status $(cat "$work/full-status")"
+  [ "$(cat "$work/full-status")" = 7 ] || fail "full: velmora-scan exit status $(cat "$work/full-status")"
   [ "$(cat "$work/full-card-0" 2>/dev/null)" = same ] || fail "full: card-0.bmp lost its bytes"
   [ "$(cat "$work/full-names")" = card-0.bmp ] || fail "full: the folder holds $(cat "$work/full-names")"
   ! grep -q 'kept from this read' "$work/err.txt" || fail "full: $(cat "$work/err.txt")"
@@ -122,7 +123,7 @@ mkdir "$fifo"
 mkfifo "$fifo/fifo-0.bmp"
 scan "$fifo" -o fifo
 refused=$took
-[ "$status" = 1 ] || fail "fifo: velmora-scan exit status $status"
+[ "$status" = 7 ] || fail "fifo: velmora-scan exit status $status: $errors"
 [ -p "$fifo/fifo-0.bmp" ] || fail "fifo: the FIFO is gone"
 [ "$(ls -A "$fifo")" = fifo-0.bmp ] || fail "fifo: the folder holds $(ls -A "$fifo")"
 scan "$fifo" -o after
@@ -136,9 +137,9 @@ status=0
 (cd "$fifo" && VELMORA_TRANSFER_TIMEOUT_MS=300 timeout 60 "$bin/velmora-scan" -o silent) \
   >/dev/null 2>"$work/err.txt" || status=$?
 took=$(($(now_ms) - start))
-[ "$status" = 1 ] || fail "silent: velmora-scan exit status $status"
+[ "$status" = 6 ] || fail "silent: velmora-scan exit status $status: $(cat "$work/err.txt")"
 [ "$took" -lt 5000 ] || fail "silent: velmora-scan took $took ms"
-grep -q 'does not answer' "$work/err.txt" || fail "silent: $(cat "$work/err.txt")"
+grep -q 'within 300 ms' "$work/err.txt" || fail "silent: $(cat "$work/err.txt")"
 note "silent: gave up after $took ms (limit 300 ms a transfer)"
 stop_unit
 
@@ -147,7 +148,7 @@ start_unit --fault huge-size
 huge=$work/huge
 mkdir "$huge"
 scan "$huge" -o huge
-[ "$status" = 1 ] || fail "huge: velmora-scan exit status $status"
+[ "$status" = 9 ] || fail "huge: velmora-scan exit status $status: $errors"
 [ -z "$(ls -A "$huge")" ] || fail "huge: the folder holds $(ls -A "$huge")"
 # The protocol's own pauses up to the picture reply are 0.8 s.
 [ "$took" -lt 3000 ] || fail "huge: took $took ms"

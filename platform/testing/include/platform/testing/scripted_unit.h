@@ -19,7 +19,11 @@
 //   - pauses, and the waits for late replies, go to a VirtualClock: no
 //     real waiting;
 //   - file deletion and file writes go to the system; deletions are
-//     recorded.
+//     recorded;
+//   - every failure fills the platform's failure record as a system
+//     would: a held name kBusy, a name that does not open kNotFound, a
+//     failing read kOther (or the kind its reply names), a transfer out of
+//     time kTimedOut, an unplugged unit kDisconnected.
 // Everything that happens is also kept as one ordered list of events, so a
 // test can check, say, that a pause came between a write and a read.
 // All members may be called from any thread.
@@ -31,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/lock.h"
 #include "platform/platform.h"
 #include "platform/testing/virtual_clock.h"
@@ -50,7 +55,8 @@ struct ReplyTiming {
 // then nothing): the transfer times out all the same.
 struct ReadReply {
   std::vector<std::uint8_t> bytes;
-  bool callSucceeds = true;  // the read call's own result
+  bool callSucceeds = true;                   // the read call's own result
+  FailureKind failure = FailureKind::kOther;  // the failure record's kind when it fails
   ReplyTiming timing{};
 
   static ReadReply Bytes(std::vector<std::uint8_t> bytes) { return {std::move(bytes), true}; }
@@ -58,11 +64,12 @@ struct ReadReply {
   static ReadReply Failure() { return {{}, false}; }  // fails, 0 bytes
   static ReadReply FailureAfter(std::vector<std::uint8_t> bytes) { return {std::move(bytes), false}; }
   static ReadReply Late(std::vector<std::uint8_t> bytes, std::uint32_t delayMilliseconds) {
-    return {std::move(bytes), true, {delayMilliseconds, false}};
+    return {std::move(bytes), true, FailureKind::kOther, {delayMilliseconds, false}};
   }
-  static ReadReply Never() { return {{}, true, {0, true}}; }
+  static ReadReply Never() { return {{}, true, FailureKind::kOther, {0, true}}; }
+  static ReadReply TimedOut() { return Never(); }  // no answer: the read waits out its limit
   static ReadReply PartThenNothing(std::vector<std::uint8_t> bytes) {
-    return {std::move(bytes), true, {0, true}};
+    return {std::move(bytes), true, FailureKind::kOther, {0, true}};
   }
 };
 
