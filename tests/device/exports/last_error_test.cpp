@@ -17,6 +17,16 @@
 
 namespace {
 
+// The system's reasons, as the C library (POSIX) and the system's own
+// error numbers (Windows) word them.
+#ifdef _WIN32
+const char* const kNoSuchFolder = "(error 3)";   // ERROR_PATH_NOT_FOUND
+const char* const kAccessRefused = "(error 5)";  // ERROR_ACCESS_DENIED
+#else
+const char* const kNoSuchFolder = "No such file or directory";
+const char* const kAccessRefused = "ermission denied";
+#endif
+
 using namespace acquisition_test;
 using platform::testing::WriteReply;
 
@@ -203,7 +213,7 @@ TEST_F(LastErrorTest, EveryFailedReadSaysWhy) {
       {"missing folder",
        [](ScriptedUnit& u) { QueueCard(u, 1, {ScriptedSide{}}); },
        VELMORA_ERROR_FILE_NOT_WRITTEN,
-       {"absent", "No such file or directory"},
+       {"absent", kNoSuchFolder},
        [] {},
        "absent/f.bmp"},
   };
@@ -263,7 +273,7 @@ TEST_F(LastErrorTest, AFolderThatTakesNoFileNamesTheFileAndTheReason) {
   int pictureMode = 0;
   const std::string file = readOnly.File("r.bmp");
   EXPECT_EQ(ReadPictureDataToBmp(file.c_str(), &pictureMode, 80), 0);
-  ExpectWords(LastError(), VELMORA_ERROR_FILE_NOT_WRITTEN, {file, "ermission denied"});
+  ExpectWords(LastError(), VELMORA_ERROR_FILE_NOT_WRITTEN, {file, kAccessRefused});
 }
 
 TEST_F(LastErrorTest, ShortReadsAreFollowedByReadsForTheRest) {
