@@ -26,9 +26,9 @@
 #include "image/bitmap_file_headers.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
-#include "rotatecrop/method_variants.h"
 #include "platform/new_file.h"
 #include "platform/platform.h"
+#include "rotatecrop/method_variants.h"
 #include "target_bench.h"
 
 namespace {
@@ -125,21 +125,22 @@ void AddCalls(const bench::TargetScan& t, CarvellFunction exported, std::vector<
                        exit(1);
                      }
                    }});
-    out.push_back({std::string("nofile/") + m.name + "/" + t.picture, prepare, [work, mode] {
-                     int width = work->scan->width, height = work->scan->height;
-                     cardimage::StoreCarvellThreshold(bench::kThreshold);
-                     if (cardimage::RunCarvell(work->buffer.data(), &width, &height, work->scan->bitCount,
-                                               mode) != 1) {
-                       fprintf(stderr, "Carvell found no card\n");
-                       exit(1);
-                     }
-                   }});
+    out.push_back(
+        {std::string("nofile/") + m.name + "/" + t.picture, prepare, [work, mode] {
+           int width = work->scan->width, height = work->scan->height;
+           cardimage::StoreCarvellThreshold(bench::kThreshold);
+           if (cardimage::RunCarvell(work->buffer.data(), &width, &height, work->scan->bitCount, mode) != 1) {
+             fprintf(stderr, "Carvell found no card\n");
+             exit(1);
+           }
+         }});
   }
 }
 
 void AddFiles(bench::TargetScan& t, std::vector<bench::Measurement>& out) {
   auto picture = std::make_shared<BitmapImage>(synthscan::ImageOf(t.scan));
-  out.push_back({"snapshot/" + t.picture, [] {}, [picture] {
+  out.push_back({"snapshot/" + t.picture, [] {},
+                 [picture] {
                    cardimage::CreateSnapshotFile(*picture, kFileName);
                    cardimage::RemoveSnapshotFile(kFileName);
                  }});
@@ -147,7 +148,8 @@ void AddFiles(bench::TargetScan& t, std::vector<bench::Measurement>& out) {
   const int headerBytes = cardimage::ComposeBitmapHeaders(*picture, headers);
   auto bytes = std::make_shared<std::vector<unsigned char>>(headers, headers + headerBytes);
   bytes->insert(bytes->end(), t.scan.pixels.begin(), t.scan.pixels.end());
-  out.push_back({"bare/" + t.picture, [] {}, [bytes] {
+  out.push_back({"bare/" + t.picture, [] {},
+                 [bytes] {
                    const platform::FileHandle file = platform::CreateNewTemporaryFile(kFileName);
                    platform::WriteNewFile(file, bytes->data(), static_cast<uint32_t>(bytes->size()));
                    platform::CloseNewFile(file);
@@ -159,7 +161,8 @@ void AddFloor(const bench::TargetScan& t, std::vector<bench::Measurement>& out) 
   const size_t bytes = static_cast<size_t>(t.scanCase.cardWidth + 1) * (t.scanCase.cardHeight + 1) * 3;
   auto result = std::make_shared<std::vector<uint8_t>>(bytes);
   const bench::TargetScan* scan = &t;
-  out.push_back({"floor/" + t.picture, [] {}, [scan, result, bytes] {
+  out.push_back({"floor/" + t.picture, [] {},
+                 [scan, result, bytes] {
                    sink = CountBright(scan->scan);
                    if (scan->scan.bitCount == 8) {
                      NearestWarp<1>(scan->scan, scan->scanCase, scan->angle, result->data());

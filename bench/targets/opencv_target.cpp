@@ -27,11 +27,11 @@ int main() {
       auto work = std::make_shared<OpenCvWork>();
       work->source = bench::OpenCvPicture(s.width, s.height, s.bitCount, s.pixels.data(), s.stride);
       const int interpolation = bench::OpenCvInterpolation(m.mode);
-      measurements.push_back(
-          {std::string("opencv/") + m.name + "/" + t.picture, [] {},
-           [work, interpolation] {
-             bench::OpenCvDeskewCrop(work->source, interpolation, work->grey, work->binary, work->result);
-           }});
+      measurements.push_back({std::string("opencv/") + m.name + "/" + t.picture, [] {},
+                              [work, interpolation] {
+                                bench::OpenCvDeskewCrop(work->source, interpolation, work->grey, work->binary,
+                                                        work->result);
+                              }});
     }
   }
   return bench::ServeMeasurements(measurements);
