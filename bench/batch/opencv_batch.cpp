@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
   });
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  printf("%zu pictures in %.3f s on %d threads: %.1f pictures/s (%d failed)\n", files.size(), seconds, threads,
-         files.size() / seconds, failed.load());
+  printf("%zu pictures in %.3f s on %d threads: %.1f pictures/s (%d failed)\n", files.size(), seconds,
+         threads, files.size() / seconds, failed.load());
   return failed.load() == 0 ? 0 : 1;
 }

@@ -15,6 +15,11 @@
 //   floor/PICTURE           the floor of any deskew and crop: every input
 //                           byte read once and a nearest-neighbour warp of
 //                           the card's size
+//   analysis/PICTURE        the pipeline's four analysis stages alone
+//   border/PICTURE          the rotate-and-crop stage's border copy alone
+//                           (made and released)
+//   fresh/PICTURE           the floor of that: a buffer of the border
+//                           copy's size allocated, written once and freed
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -23,12 +28,18 @@
 #include <memory>
 
 #include "Carvell.h"
+#include "analysis/analysis_state.h"
+#include "analysis/estimate_card_geometry.h"
+#include "analysis/scan_side_edges.h"
+#include "analysis/scan_top_bottom_edges.h"
+#include "analysis/select_sides.h"
 #include "image/bitmap_file_headers.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
 #include "platform/new_file.h"
 #include "platform/platform.h"
 #include "rotatecrop/method_variants.h"
+#include "rotatecrop/rotate_crop.h"
 #include "target_bench.h"
 
 namespace {
@@ -99,6 +110,44 @@ void NearestWarp(const synthscan::SyntheticScan& scan, const bench::ScanCase& c,
       for (int k = 0; k < kBytesPerPixel; ++k) to[k] = from[k];
     }
   }
+}
+
+// The stages before the rotate-and-crop stage, and its border copy, each
+// on its own: the shares of the pipeline's fixed work.
+void AddParts(bench::TargetScan& t, std::vector<bench::Measurement>& out) {
+  auto picture = std::make_shared<BitmapImage>(synthscan::ImageOf(t.scan));
+  out.push_back({"analysis/" + t.picture, [] {},
+                 [picture] {
+                   using namespace cardimage;
+                   analysisState.threshold = bench::kThreshold;
+                   ResetAnalysisState(picture.get());
+                   analysisState.scanWindow = ScanWindow{0, picture->width - 1, 0, picture->height - 1};
+                   if (!(ScanSideEdges(*picture) && ScanTopBottomEdges(*picture) && SelectSides(*picture) &&
+                         EstimateCardGeometry(*picture))) {
+                     fprintf(stderr, "the analysis found no card\n");
+                     exit(1);
+                   }
+                   ReleaseAnalysisState();
+                 }});
+  out.push_back({"border/" + t.picture, [] {},
+                 [picture] {
+                   BitmapImage bordered = {};
+                   sink = static_cast<uint32_t>(cardimage::ExtendBorder(*picture, bordered));
+                   free(bordered.rows);
+                   free(bordered.pixels);
+                 }});
+  const int borderedStride = ((t.scan.width + 2 * cardimage::kBorderWidth) * t.scan.bitCount / 8 + 3) & ~3;
+  const size_t borderedBytes =
+      static_cast<size_t>(borderedStride) * (t.scan.height + 2 * cardimage::kBorderWidth) +
+      cardimage::kPictureSlackBytes;
+  out.push_back({"fresh/" + t.picture, [] {},
+                 [borderedBytes] {
+                   unsigned char* block = static_cast<unsigned char*>(malloc(borderedBytes));
+                   if (block == nullptr) exit(1);
+                   memset(block, 1, borderedBytes);
+                   sink = block[borderedBytes / 2];
+                   free(block);
+                 }});
 }
 
 // The form of the rotate-and-crop methods that this machine runs.
@@ -191,6 +240,7 @@ int main() {
     AddCalls(t, exported, measurements);
     AddFiles(t, measurements);
     AddFloor(t, measurements);
+    AddParts(t, measurements);
   }
   return bench::ServeMeasurements(measurements);
 }

@@ -10,6 +10,7 @@
 
 #include "image/bitmap_stride.h"
 #include "rotatecrop/bit_masks.h"
+#include "rotatecrop/border_memory.h"
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
@@ -83,7 +84,7 @@ int ExtendBorder(const BitmapImage& source, BitmapImage& bordered) {
   bordered.stride = stride;
   bordered.imageSize = static_cast<int32_t>(imageSize);
 
-  bordered.pixels = static_cast<unsigned char*>(malloc(static_cast<size_t>(imageSize) + kPictureSlackBytes));
+  bordered.pixels = TakeBorderMemory(static_cast<size_t>(imageSize) + kPictureSlackBytes);
   if (bordered.pixels == nullptr) return 0;
   bordered.rows = static_cast<unsigned char**>(malloc(sizeof(unsigned char*) * bordered.height));
   if (bordered.rows == nullptr) return 0;
