@@ -84,7 +84,9 @@ def measure(carvell, peer, rounds, repeats):
                           (peer, f"opencv/{method}/{picture}"),
                           (carvell, f"carvell/{method}/{picture}")])
         steps.append([(carvell, f"snapshot/{picture}"), (carvell, f"bare/{picture}"),
-                      (carvell, f"floor/{picture}")])
+                      (carvell, f"floor/{picture}"), (carvell, f"analysis/{picture}"),
+                      (carvell, f"border/{picture}"), (carvell, f"fresh/{picture}"),
+                      (carvell, f"points/{picture}"), (carvell, f"wholepoints/{picture}")])
     for r in range(rounds):
         for step in steps:
             for side, name in (step if r % 2 == 0 else reversed(step)):
@@ -138,6 +140,27 @@ def print_tables(name, medians, pictures, peer_name, notes):
         floor = medians[f"floor/{picture}"]
         nearest = medians[f"nofile/nearest/{picture}"]
         print(f"{picture:24} {floor:8.3f} {nearest:8.3f} {ratio(nearest, floor):6.2f}")
+
+    print(f"\n{name}: the fixed work of a call without the file, its floor: the analysis stages, the border")
+    print("   copy (in the kept block) and every output pixel's source point in double precision (real points")
+    print("   with tenths for bicubic and bilinear, whole points for nearest), nothing sampled")
+    print(f"{'method/picture':34} {'analysis':>8} {'border':>7} {'points':>7} {'floor':>7} {'no file':>8} "
+          f"{'x floor':>7} {'peer/2':>7}")
+    for method in METHODS:
+        for picture in pictures:
+            analysis = medians[f"analysis/{picture}"]
+            border = medians[f"border/{picture}"]
+            points = medians[f"{'wholepoints' if method == 'nearest' else 'points'}/{picture}"]
+            floor = analysis + border + points
+            nofile = medians[f"nofile/{method}/{picture}"]
+            peer = medians.get(f"opencv/{method}/{picture}")
+            print(f"{method + '/' + picture:34} {analysis:8.3f} {border:7.3f} {points:7.3f} {floor:7.3f} "
+                  f"{nofile:8.3f} {ratio(nofile, floor):7.2f} {text(peer / 2 if peer else None, 3):>7}")
+    print(f"\n{name}: the border copy in the block kept from the call before, against a fresh block of its")
+    print("   size allocated, written once and freed (what each call's border copy cost before it was kept)")
+    print(f"{'picture':24} {'kept':>8} {'fresh':>8}")
+    for picture in pictures:
+        print(f"{picture:24} {medians[f'border/{picture}']:8.3f} {medians[f'fresh/{picture}']:8.3f}")
 
     print(f"\n{name}: the snapshot against a bare create + write + close + delete of its bytes (target <= 1.25)")
     print(f"{'picture':24} {'bare':>8} {'snapshot':>8} {'ratio':>6} {'in call':>8} {'ratio':>6}")

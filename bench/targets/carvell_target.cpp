@@ -16,8 +16,12 @@
 //                           byte read once and a nearest-neighbour warp of
 //                           the card's size
 //   analysis/PICTURE        the pipeline's four analysis stages alone
+//   points/PICTURE          the floor of the rotate-and-crop traversal: every
+//                           output pixel's source point in double precision
+//                           with its tenths (point_floor.h), nothing sampled
+//   wholepoints/PICTURE     the same for nearest neighbour's whole points
 //   border/PICTURE          the rotate-and-crop stage's border copy alone
-//                           (made and released)
+//                           (made, and its block kept, as the stage does)
 //   fresh/PICTURE           the floor of that: a buffer of the border
 //                           copy's size allocated, written once and freed
 #include <stdint.h>
@@ -38,6 +42,8 @@
 #include "pipeline/snapshot_file.h"
 #include "platform/new_file.h"
 #include "platform/platform.h"
+#include "point_floor.h"
+#include "rotatecrop/border_memory.h"
 #include "rotatecrop/method_variants.h"
 #include "rotatecrop/rotate_crop.h"
 #include "target_bench.h"
@@ -129,12 +135,25 @@ void AddParts(bench::TargetScan& t, std::vector<bench::Measurement>& out) {
                    }
                    ReleaseAnalysisState();
                  }});
+  // The card's size, centre and turn as Carvell finds them in the scans.
+  const bench::ScanCase c = t.scanCase;
+  const double theta = -t.angle * 3.1415926 / 180.0 + 3.1415926;
+  for (bool real : {true, false}) {
+    out.push_back({std::string(real ? "points/" : "wholepoints/") + t.picture, [] {},
+                   [c, theta, real] {
+                     sink = bench::LocateEveryPoint(real, c.cardWidth + 1, c.cardHeight + 1, theta,
+                                                    c.width / 2, c.height / 2, c.width, c.height);
+                   }});
+  }
+  // As the stage makes and releases it: in the block kept from the call
+  // before.
   out.push_back({"border/" + t.picture, [] {},
                  [picture] {
                    BitmapImage bordered = {};
                    sink = static_cast<uint32_t>(cardimage::ExtendBorder(*picture, bordered));
                    free(bordered.rows);
-                   free(bordered.pixels);
+                   cardimage::KeepBorderMemory(bordered.pixels, static_cast<size_t>(bordered.imageSize) +
+                                                                    cardimage::kPictureSlackBytes);
                  }});
   const int borderedStride = ((t.scan.width + 2 * cardimage::kBorderWidth) * t.scan.bitCount / 8 + 3) & ~3;
   const size_t borderedBytes =
