@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 #include "platform/user_files.h"
 #include "unit/device_library.h"
+#include "velmora_version.h"
 
 namespace {
 
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(kBridgeUsage, stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("velmora-bridge %s\n", VELMORA_VERSION);
     return 0;
   }
   return RunBridge(options);

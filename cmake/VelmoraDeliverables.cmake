@@ -11,6 +11,7 @@ velmora_product_version(carvell DESCRIPTION "Deskews and crops card pictures fro
 velmora_product_version(velmora-scan DESCRIPTION "Reads one card from the unit into BMP files")
 velmora_product_version(velmora-synthscan DESCRIPTION "Writes a synthetic card scan")
 velmora_product_version(velmora-unitsim DESCRIPTION "Simulated MRK-4400 unit")
+velmora_product_version(velmora-bridge DESCRIPTION "Serves the MRK-4400 unit to browser applications on this machine")
 # carvell prints its version from the tool's core, which its tests share.
 if(TARGET carvell_tool_core)
   target_link_libraries(carvell_tool_core PRIVATE velmora_version)

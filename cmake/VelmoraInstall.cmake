@@ -6,12 +6,14 @@
 #            files, the CMake package Velmora, man pages of section 3, the
 #            samples
 #   tools    the programs, their man pages (section 1), the help page
+#   sane     the SANE backend and its configuration (sane/CMakeLists.txt),
+#            its man page sane-velmora(5)
 # The Windows build installs the SDK's layout instead
 # (cmake/VelmoraSdk.cmake).
 include(GNUInstallDirs)
 
 set(VELMORA_LIBRARIES VelmoraDll Carvell Scalio)
-set(VELMORA_PROGRAMS carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo)
+set(VELMORA_PROGRAMS carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo velmora-bridge)
 set(VELMORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 # Debian package names of the components, also the folders of their
 # documents under share/doc.
@@ -92,13 +94,17 @@ install(FILES ${CMAKE_BINARY_DIR}/packaging/VelmoraConfig.cmake
 
 # Man pages, compressed as man and Debian expect: section 1 for every
 # program (tools), section 3 for the C API (dev), with a link for each
-# exported function to its library's page.
+# exported function to its library's page, section 5 for the SANE backend
+# (sane) where it is built.
 find_program(VELMORA_GZIP gzip REQUIRED)
-file(GLOB man_sources ${VELMORA_PACKAGING_DIR}/man/*.[13])
+file(GLOB man_sources ${VELMORA_PACKAGING_DIR}/man/*.[135])
 set(man_outputs "")
 foreach(source IN LISTS man_sources)
   get_filename_component(name ${source} NAME)
   string(REGEX REPLACE ".*\\.([0-9])$" "\\1" section "${name}")
+  if(section STREQUAL "5" AND NOT TARGET sane-velmora)
+    continue()
+  endif()
   set(output ${CMAKE_BINARY_DIR}/packaging/man/man${section}/${name}.gz)
   add_custom_command(OUTPUT ${output}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging/man/man${section}
@@ -107,6 +113,8 @@ foreach(source IN LISTS man_sources)
   list(APPEND man_outputs ${output})
   if(section STREQUAL "1")
     install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT tools)
+  elseif(section STREQUAL "5")
+    install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man5 COMPONENT sane)
   else()
     install(FILES ${output} DESTINATION ${CMAKE_INSTALL_MANDIR}/man3 COMPONENT dev)
   endif()

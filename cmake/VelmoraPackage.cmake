@@ -4,10 +4,14 @@
 #   libvelmora-dev   dev      headers, libX.so links, .pc, CMake files,
 #                             man pages (3), samples
 #   velmora-tools    tools    the programs, man pages (1), the help page
+#   libsane-velmora  sane     the SANE backend, its configuration files
+#                             in /etc/sane.d (conffiles), man page (5)
 # dpkg-shlibdeps finds what the binaries link; what they load by name at
 # run time it cannot see, so that is stated here: VelmoraDll loads Carvell
-# and Scalio (one package), the programs load VelmoraDll or Carvell.
-# Components added elsewhere (e.g. sane) become packages too (below).
+# and Scalio (one package), the programs load VelmoraDll or Carvell, the
+# SANE backend Carvell and Scalio, and is itself loaded by libsane1's dll
+# backend, which reads its name from dll.d. Components added elsewhere
+# become packages too (below).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME velmora)
 set(CPACK_PACKAGE_VENDOR "Velmora")
@@ -39,7 +43,26 @@ file(WRITE ${debian_work}/control/triggers "activate-noawait ldconfig\n")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA ${debian_work}/control/shlibs ${debian_work}/control/triggers)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# A component added elsewhere (sane, say) is the package
+# The SANE backend: its configuration files are the administrator's to
+# edit, so dpkg keeps their changes (conffiles).
+if(TARGET sane-velmora)
+  set(VELMORA_SANE_PACKAGE libsane-velmora)
+  set(CPACK_DEBIAN_SANE_PACKAGE_NAME ${VELMORA_SANE_PACKAGE})
+  set(CPACK_DEBIAN_SANE_PACKAGE_SECTION graphics)
+  set(CPACK_DEBIAN_SANE_PACKAGE_DEPENDS "${VELMORA_RUNTIME_PACKAGE} ${velmora_exact}, libsane1")
+  file(WRITE ${debian_work}/control/sane/conffiles
+    "${VELMORA_SANE_CONFIG_DIR}/dll.d/velmora\n${VELMORA_SANE_CONFIG_DIR}/velmora.conf\n")
+  set(CPACK_DEBIAN_SANE_PACKAGE_CONTROL_EXTRA ${debian_work}/control/sane/conffiles)
+  set(CPACK_DEBIAN_SANE_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_COMPONENT_SANE_DESCRIPTION "MRK-4400 card unit kit: SANE backend
+The SANE backend velmora: scanimage, simple-scan, XSane, gscan2pdf and
+python3-sane acquire cards from the MRK-4400 desktop identity-card unit
+through libsane, a frame a side of the card (8-bit grey, deskewed and
+cropped, or as the unit sent it), with the unit's sensors as read-only
+options. See sane-velmora(5).")
+endif()
+
+# A component added elsewhere is the package
 # velmora-<component> on this version of the runtime libraries, with a
 # copyright file, unless its own files set these.
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
@@ -126,7 +149,9 @@ set(CPACK_DEBIAN_TOOLS_PACKAGE_DEPENDS "${VELMORA_RUNTIME_PACKAGE} ${velmora_exa
 set(CPACK_DEBIAN_TOOLS_PACKAGE_RECOMMENDS "xdg-utils")
 set(CPACK_COMPONENT_TOOLS_DESCRIPTION "MRK-4400 card unit kit: programs
 velmora-scan reads one card from the unit into BMP files; velmora-demo is
-the operator's dialog; carvell deskews and crops card pictures from
-files; velmora-unitsim simulates the unit for development without
-hardware; velmora-synthscan writes synthetic card scans.")
+the operator's dialog; velmora-bridge serves the unit to browser
+applications on the same machine (HTTP on loopback, with an operator
+console); carvell deskews and crops card pictures from files;
+velmora-unitsim simulates the unit for development without hardware;
+velmora-synthscan writes synthetic card scans.")
 include(CPack)

@@ -1,7 +1,9 @@
 # The Windows SDK (Velmora-SDK-<version>-win32.zip): what the Windows build
 # installs (component sdk) and CPack zips, in one folder named like the zip:
-#   bin/      the DLLs, VelmoraDemo.exe, carvell.exe, velmora-scan.exe and
-#             Velmora.chm, stripped, each with a debug link to
+#   bin/      the DLLs, VelmoraDemo.exe, carvell.exe, velmora-scan.exe,
+#             velmora-bridge.exe (the web bridge, for integrators with a
+#             browser front end) and Velmora.chm, stripped, each with a
+#             debug link to
 #   debug/    its debug information (<file>.debug)
 #   include/  the public headers
 #   lib/      per DLL an MSVC import library (X.lib, COFF, llvm-dlltool)
@@ -13,6 +15,9 @@
 # CPack; tests/kit/sdk checks the zip.
 set(VELMORA_SDK_LIBRARIES VelmoraDll Carvell Scalio)
 set(VELMORA_SDK_PROGRAMS VelmoraDemo carvell velmora-scan)
+if(TARGET velmora-bridge)
+  list(APPEND VELMORA_SDK_PROGRAMS velmora-bridge)
+endif()
 set(VELMORA_SDK_NAME Velmora-SDK-${PROJECT_VERSION}-win32)
 set(VELMORA_SDK_WORK ${CMAKE_BINARY_DIR}/sdk)
 set(VELMORA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)

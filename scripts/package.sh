@@ -4,9 +4,10 @@
 #                              the Windows SDK (build/win32, as scripts/build.sh
 #                              configures it)
 #   scripts/package.sh deb     build/deb/package/*.deb, the Debian packages
-#                              libvelmora1, libvelmora-dev and velmora-tools (a
-#                              release build for /usr without tests), then
-#                              lintian on them when it is installed
+#                              libvelmora1, libvelmora-dev, velmora-tools and
+#                              libsane-velmora (a release build for /usr
+#                              without tests), then lintian on them when it
+#                              is installed
 # Each builds only what goes into its packages.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -15,7 +15,7 @@ packages=(
   libboost-dev nodejs chromium
   libsane-dev sane-utils python3-sane python3-numpy simple-scan dbus-daemon
   # The SDK: packages, import libraries, samples and their checks.
-  llvm lld zip unzip man-db gzip dpkg-dev fakeroot lintian
+  llvm lld zip unzip man-db gzip dpkg-dev fakeroot lintian curl
   mono-mcs mono-runtime python3 python3-numpy python3-pytest python3-setuptools python3-pip
 )
 

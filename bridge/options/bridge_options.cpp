@@ -31,6 +31,7 @@ bool IsNumericAddress(const std::string& text) {
 const char kBridgeUsage[] =
     "usage: velmora-bridge [--port N] [--listen ADDRESS]... [--allow-origin ORIGIN]...\n"
     "                      [--picture-lifetime SECONDS]\n"
+    "       velmora-bridge --help | --version\n"
     "Serves the card unit to browser applications on this machine: the operator\n"
     "console at http://127.0.0.1:PORT/ and the API under /api/v1/.\n"
     "  --port N                  port to listen on (default 8707)\n"
@@ -40,7 +41,8 @@ const char kBridgeUsage[] =
     "  --allow-origin ORIGIN     let pages of this origin (e.g. https://desk.example)\n"
     "                            call the API; may be repeated. They still need the\n"
     "                            token for every POST and DELETE.\n"
-    "  --picture-lifetime S      seconds a scanned picture is kept (default 600)\n";
+    "  --picture-lifetime S      seconds a scanned picture is kept (default 600)\n"
+    "  --version                 the kit's version\n";
 
 bool NormalizeOrigin(const std::string& text, std::string* origin) {
   std::string lower;
@@ -70,6 +72,10 @@ bool ParseBridgeOptions(int argc, char** argv, BridgeOptions* options, std::stri
     const std::string option = argv[i];
     if (option == "-h" || option == "--help") {
       options->help = true;
+      continue;
+    }
+    if (option == "--version") {
+      options->version = true;
       continue;
     }
     if (i + 1 >= argc) {

@@ -2,6 +2,7 @@
 //
 //   velmora-bridge [--port N] [--listen ADDRESS]... [--allow-origin ORIGIN]...
 //                  [--picture-lifetime SECONDS]
+//   velmora-bridge --help | --version
 //
 // Without --listen the bridge listens on 127.0.0.1 and ::1 only; an
 // address of any other kind is taken only when it is given explicitly
@@ -26,6 +27,7 @@ struct BridgeOptions {
   std::vector<std::string> allowedOrigins;  // lower case
   std::uint32_t pictureLifetimeSeconds = kDefaultPictureLifetimeSeconds;
   bool help = false;
+  bool version = false;
 };
 
 // False, with the reason in *error, for a bad command line.

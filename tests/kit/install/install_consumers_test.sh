@@ -3,7 +3,8 @@
 # --prefix` into a temporary folder, then everything below is built and
 # run from that folder alone:
 #   - the layout: headers in include/velmora, SONAME files, pkg-config
-#     files, the CMake package, man pages that man reads, the help page;
+#     files, the CMake package, man pages that man reads, the help page,
+#     the SANE backend and its configuration; nothing outside the prefix;
 #   - a consumer of all three libraries through find_package(Velmora) and
 #     through pkg-config;
 #   - the installed samples by their build lines: C (CMake and pkg-config),
@@ -23,6 +24,7 @@ fail() { echo "install_consumers: $*" >&2; exit 1; }
 step() { echo "== $*"; }
 
 prefix=$work/prefix
+rm -f "$build/install_manifest.txt"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install failed"; }
 libdir=$(sed -n 's/^libdir=\${prefix}\///p' "$prefix"/lib*/pkgconfig/velmora-device.pc 2>/dev/null || true)
 [ -n "$libdir" ] || fail "no velmora-device.pc"
@@ -39,7 +41,7 @@ done
 for pc in velmora-device velmora-carvell velmora-scalio; do
   [ -f "$prefix/$libdir/pkgconfig/$pc.pc" ] || fail "$pc.pc is not installed"
 done
-for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo; do
+for program in carvell velmora-scan velmora-synthscan velmora-unitsim velmora-demo velmora-bridge; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   grep -q "^$program [0-9]" <<<"$("$prefix/bin/$program" --version)" || fail "$program --version"
   page=$prefix/share/man/man1/$program.1.gz
@@ -52,6 +54,15 @@ for page in VelmoraDll Carvell Scalio OpenUSBPort ReadPictureDataToBmp CarvellEx
 done
 [ -f "$prefix/share/velmora/Velmora.html" ] || fail "the help page is not installed"
 [ -f "$prefix/$libdir/cmake/Velmora/VelmoraConfig.cmake" ] || fail "the CMake package is not installed"
+if [ -e "$build/bin/libsane-velmora.so.1" ]; then
+  for file in "$libdir/sane/libsane-velmora.so.1" etc/sane.d/velmora.conf etc/sane.d/dll.d/velmora \
+    share/man/man5/sane-velmora.5.gz; do
+    [ -e "$prefix/$file" ] || fail "$file is not installed"
+  done
+fi
+[ -s "$build/install_manifest.txt" ] || fail "cmake --install wrote no install_manifest.txt"
+outside=$(grep -v "^$prefix/" "$build/install_manifest.txt" || true)
+[ -z "$outside" ] || fail "installed outside the prefix: $outside"
 
 # Every consumer is built and run in a folder of its own, away from the
 # source tree; pictures land there.

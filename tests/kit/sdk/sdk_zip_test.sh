@@ -9,7 +9,10 @@
 #     (_Name@N) to the plain export of the right DLL, the mingw ones too;
 #   - programs built from the zip's include/ and lib/ alone (mingw-w64;
 #     clang for i686-pc-windows-msvc with lld-link; the C sample by its
-#     build line) find the exports under Wine and see no unit.
+#     build line) find the exports under Wine and see no unit;
+#   - the zip's programs answer --version, and its web bridge, started
+#     from a folder holding only bin/, serves its status with the device
+#     library bound and no unit.
 #   sdk_zip_test.sh BUILD TEST_SOURCE
 set -euo pipefail
 build=$1 source=$2
@@ -27,7 +30,7 @@ zip=$work/package/$SDK_NAME.zip
 sdk=$work/$SDK_NAME
 
 step "contents"
-binaries="VelmoraDll.dll Carvell.dll Scalio.dll VelmoraDemo.exe carvell.exe velmora-scan.exe"
+binaries="VelmoraDll.dll Carvell.dll Scalio.dll VelmoraDemo.exe carvell.exe velmora-scan.exe velmora-bridge.exe"
 expected=(LICENSE CHANGELOG.md README.txt bin/Velmora.chm
   include/VelmoraDll.h include/Carvell.h include/Scalio.h include/BitmapImage.h include/VelmoraCall.h
   samples/c/velmora_sample.c samples/csharp/VelmoraSample.cs samples/csharp/VelmoraSample.exe.config
@@ -40,7 +43,7 @@ diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$sdk" && find . -type f | se
 (cd "$sdk" && find . -type f -printf '%10s  %P\n' | sort -k2)
 
 step "binaries: stripped, debug links, system DLLs only, version resources"
-system_dlls='^(KERNEL32|USER32|GDI32|SHELL32|ADVAPI32|COMCTL32|COMDLG32|OLE32|msvcrt)\.dll$'
+system_dlls='^(KERNEL32|USER32|GDI32|SHELL32|ADVAPI32|COMCTL32|COMDLG32|OLE32|msvcrt|WS2_32|MSWSOCK|bcrypt)\.dll$'
 for binary in $binaries; do
   file=$sdk/bin/$binary
   sections=$("$OBJDUMP" -h "$file")
@@ -121,7 +124,7 @@ out=$(run_wine "$work/sample" velmora_sample.exe) || status=$?
 echo "C sample without a unit: $(tr '\n' ';' <<<"$out")"
 mkdir "$work/programs"
 cp "$sdk"/bin/* "$work/programs/"
-for program in carvell velmora-scan VelmoraDemo; do
+for program in carvell velmora-scan VelmoraDemo velmora-bridge; do
   out=$(cd "$work/programs" && "$WINE" "$program.exe" --version 2>/dev/null | tr -d '\r')
   [ "$out" = "$program $VERSION" ] || fail "$program.exe --version from the zip: $out"
 done
@@ -129,4 +132,23 @@ status=0
 out=$(cd "$work/programs" && "$WINE" velmora-scan.exe 2>&1 | tr -d '\r') || status=$?
 grep -q "cannot open the unit" <<<"$out" || fail "velmora-scan.exe without a unit: $out"
 echo "velmora-scan.exe without a unit: $out"
+
+step "the zip's web bridge under Wine"
+bridge_log=$work/bridge.log
+(cd "$work/programs" && exec "$WINE" velmora-bridge.exe --port 0) >"$bridge_log" 2>&1 &
+bridge_pid=$!
+trap '[ -z "$bridge_pid" ] || kill "$bridge_pid" 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 1 300); do grep -q ' ready' "$bridge_log" && break; sleep 0.1; done
+port=$(sed -n 's|^velmora-bridge: listening on http://127\.0\.0\.1:\([0-9]*\)/\r*$|\1|p' "$bridge_log")
+[ -n "$port" ] || { cat "$bridge_log"; fail "velmora-bridge.exe from the zip did not start"; }
+status_text=$(curl -s --max-time 20 "http://127.0.0.1:$port/api/v1/status") || fail "no answer from the zip's bridge"
+grep -q '"libraryBound": *true' <<<"$status_text" && grep -q '"portOpen": *false' <<<"$status_text" ||
+  fail "the zip's bridge reports: $status_text"
+kill -INT "$bridge_pid"
+status=0
+wait "$bridge_pid" || status=$?
+bridge_pid=""
+[ "$status" = 0 ] && grep -q '^velmora-bridge: stopped' "$bridge_log" ||
+  { cat "$bridge_log"; fail "the zip's bridge did not stop cleanly on Ctrl+C (status $status)"; }
+echo "velmora-bridge.exe from the zip: $(grep -o '"libraryBound":[a-z]*,"portOpen":[a-z]*' <<<"$status_text")"
 echo "sdk_zip: passed"
