@@ -38,7 +38,7 @@ i386_ready() {
 if [ "$which" != native ]; then
   if ! i386_ready; then
     echo "bench-targets: win32: skipped: the 32-bit peer needs g++-multilib, libopencv-core-dev:i386" \
-         "and libopencv-imgproc-dev:i386 (apt-get install -y --no-install-recommends ...)" >&2
+         "and libopencv-imgproc-dev:i386 (bash scripts/setup.sh --bench32 installs them)" >&2
   elif ! command -v wine >/dev/null; then
     echo "bench-targets: win32: skipped: no wine" >&2
   else
