@@ -6,6 +6,8 @@
 namespace devicebinding {
 namespace {
 
+constexpr int kLastErrorTextBytes = 512;  // the library's texts are shorter
+
 void* LoadByPlatform(const char* fileName) { return platform::LoadLibraryByName(fileName); }
 void* FindByPlatform(void* library, const char* name) { return platform::FindLibrarySymbol(library, name); }
 void ReleaseByPlatform(void* library) { platform::FreeLibraryHandle(library); }
@@ -40,8 +42,17 @@ BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library, Dev
   if (!FindEntryPoint(loader, *library, "ReadPictureDataToBmp", &found.readPictureDataToBmp)) {
     return BindingResult::kReadPictureDataToBmpMissing;
   }
+  FindEntryPoint(loader, *library, "VelmoraGetLastError", &found.getLastError);  // optional
   *functions = found;
   return BindingResult::kBound;
+}
+
+bool ReadDeviceLastError(const DeviceFunctions& functions, int* code, std::string* text) {
+  if (functions.getLastError == nullptr) return false;
+  char buffer[kLastErrorTextBytes] = "";
+  *code = functions.getLastError(buffer, static_cast<int>(sizeof buffer));
+  *text = buffer;
+  return true;
 }
 
 void ReleaseDeviceLibrary(const LibraryLoader& loader, void** library, DeviceFunctions* functions) {

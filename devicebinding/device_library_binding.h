@@ -5,11 +5,17 @@
 // a failure means to its user (the demo's message box, velmora-scan's
 // message on standard error).
 //
+// VelmoraGetLastError is looked up last and is optional: a VelmoraDll
+// without it (an older build that an integrator still ships) binds and
+// works exactly as before, and its failures come without a reason.
+//
 // The library is searched for as platform/platform.h describes (on Linux
 // libVelmoraDll.so, in the program's folder first); each program keeps
 // the current directory out of the search at start-up
 // (platform/library_search.h).
 #pragma once
+
+#include <string>
 
 #include "VelmoraDll.h"
 
@@ -22,6 +28,7 @@ struct DeviceFunctions {
   CloseUSBPortFunction closeUSBPort;
   QueryStatusFunction queryStatus;
   ReadPictureDataToBmpFunction readPictureDataToBmp;
+  VelmoraGetLastErrorFunction getLastError;  // null when the library lacks it
 };
 
 // How a library is loaded, searched and freed. Every field is mandatory.
@@ -55,5 +62,10 @@ BindingResult BindDeviceLibrary(const LibraryLoader& loader, void** library, Dev
 // Frees *library if it is loaded; afterwards *library is null and
 // *functions all null.
 void ReleaseDeviceLibrary(const LibraryLoader& loader, void** library, DeviceFunctions* functions);
+
+// Why the last call failed, from VelmoraGetLastError: the code, and the
+// text in *text. False (code and text untouched) when the library has no
+// such export.
+bool ReadDeviceLastError(const DeviceFunctions& functions, int* code, std::string* text);
 
 }  // namespace devicebinding

@@ -1,4 +1,5 @@
-// Fuzz target: the picture-file readers of picturefiles/ (BMP and PNG).
+// Fuzz target: the picture-file readers of picturefiles/ (BMP in all its
+// forms, run-length ones included, and PNG).
 //
 // The input is a whole file, handed to the reader its first bytes name, as
 // the tools do. BMP files are read with the widest rules a caller uses
@@ -110,7 +111,11 @@ void CheckRoundTrips(const picturefiles::Picture& picture) {
   if (again.pixels != picture.pixels || !SamePixels(again, picture)) abort();
   remove(bmpPath.c_str());
 
-  if (!picturefiles::PngSupported()) return;
+  // A BMP may be wider than the PNG reader's rules take (a run-length file
+  // of a few bytes can say 65535 pixels a row): no PNG round trip then.
+  if (!picturefiles::PngSupported() || picture.width > kPngRules.maxSide ||
+      picture.height > kPngRules.maxSide)
+    return;
   const std::string pngPath = "round-trip.png";
   std::string error;
   picturefiles::Picture fromPng;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace picturefiles {
@@ -20,7 +21,26 @@ struct Picture {
   int bitCount = 0;                  // 32 (blue, green, red, unused), 24 (blue, green, red), 8 or 1
   int stride = 0;                    // bytes a row, a multiple of 4
   std::vector<std::uint8_t> pixels;  // stride x height bytes
+  // The resolution the file gives (BMP and PNG store pixels a metre, TIFF
+  // and JPEG a unit of their own); 0 when it gives none. Writers keep it.
+  double pixelsPerMetreX = 0;
+  double pixelsPerMetreY = 0;
 };
+
+constexpr double kMetresPerInch = 0.0254;
+
+// The kinds of picture file, told apart by their first bytes or by a
+// name's extension.
+enum class FileFormat { kUnknown, kBmp, kPng, kJpeg, kTiff };
+
+FileFormat FormatOfBytes(const std::vector<std::uint8_t>& bytes);
+// By extension, in any case: .bmp, .png, .jpg/.jpeg, .tif/.tiff.
+FileFormat FormatOfName(const std::string& path);
+// True when this build reads and writes the format (BMP always; PNG also
+// on Windows; JPEG and TIFF where the build has libjpeg and libtiff).
+bool FormatSupported(FileFormat format);
+// "BMP, PNG, JPEG and TIFF": the formats this build reads and writes.
+std::string SupportedFormatNames();
 
 // What a reader accepts beyond well-formed files: the largest side and
 // byte size of a picture, and whether 32-bit BMP pixels are read.

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "file_errors.h"
+
 #ifdef PICTUREFILES_HAVE_PNG
 #include <png.h>
 #endif
@@ -117,6 +119,12 @@ void ReadPng(png_structp png, png_infop info, const ReadRules& rules, MemoryRead
   picture.height = static_cast<int>(height);
   picture.bitCount = bitCount;
   picture.stride = stride;
+  png_uint_32 resolutionX = 0, resolutionY = 0;
+  int unit = PNG_RESOLUTION_UNKNOWN;
+  if (png_get_pHYs(png, info, &resolutionX, &resolutionY, &unit) != 0 && unit == PNG_RESOLUTION_METER) {
+    picture.pixelsPerMetreX = resolutionX;
+    picture.pixelsPerMetreY = resolutionY;
+  }
   picture.pixels.assign(topFirst.size(), 0);
   for (png_uint_32 y = 0; y < height; ++y) {
     std::memcpy(&picture.pixels[static_cast<std::size_t>(height - 1 - y) * stride], rowTable[y], rowBytes);
@@ -130,6 +138,10 @@ void WritePng(png_structp png, png_infop info, std::FILE* file, const Picture& p
   const int depth = picture.bitCount == 1 ? 1 : 8;
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
                depth, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (picture.pixelsPerMetreX > 0 && picture.pixelsPerMetreY > 0) {
+    png_set_pHYs(png, info, static_cast<png_uint_32>(picture.pixelsPerMetreX + 0.5),
+                 static_cast<png_uint_32>(picture.pixelsPerMetreY + 0.5), PNG_RESOLUTION_METER);
+  }
   png_write_info(png, info);
   if (picture.bitCount == 24) png_set_bgr(png);
   for (int y = 0; y < picture.height; ++y) {
@@ -206,24 +218,21 @@ bool WritePngFile(const Picture& picture, const std::string& path, std::string& 
   if (picture.bitCount != 24 && picture.bitCount != 8 && picture.bitCount != 1) {
     return Refuse(error, "PNG files are written from 24-, 8- and 1-bit pictures only");
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return Refuse(error, "cannot create the file");
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, KeepError, IgnoreWarning);
+  OutputFile file(path, error);
+  if (!file.Opened()) return false;
+  std::string encoderError;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &encoderError, KeepError, IgnoreWarning);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   std::vector<png_bytep> rowTable(static_cast<std::size_t>(picture.height));
-  bool ok = false;
   if (png == nullptr || info == nullptr) {
-    error = "out of memory";
+    file.Fail("out of memory");
   } else if (setjmp(png_jmpbuf(png)) == 0) {
-    WritePng(png, info, file, picture, rowTable);
-    ok = true;
+    WritePng(png, info, file.Handle(), picture, rowTable);
+  } else {
+    file.Fail(encoderError);
   }
   png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
-  if (std::fclose(file) != 0 && ok) {
-    error = "cannot write the file";
-    ok = false;
-  }
-  return ok;
+  return file.Finish();
 }
 
 #endif

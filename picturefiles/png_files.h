@@ -28,7 +28,8 @@ bool DecodePng(const std::vector<std::uint8_t>& bytes, const ReadRules& rules, P
 bool DecodePngAsGrey(const std::vector<std::uint8_t>& bytes, const ReadRules& rules, Picture& picture,
                      std::string& error);
 
-// Writes a 24-, 8- or 1-bit picture as a PNG file: RGB or grey.
+// Writes a 24-, 8- or 1-bit picture as a PNG file: RGB or grey (the
+// Windows build, through stb, writes 1 bit as 8-bit grey 0 and 255).
 bool WritePngFile(const Picture& picture, const std::string& path, std::string& error);
 
 }  // namespace picturefiles

@@ -2,15 +2,19 @@
 // file beyond the limit is refused without holding more than the limit.
 #include "whole_file.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "file_errors.h"
 
 namespace picturefiles {
 
 bool ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<std::uint8_t>& bytes,
                    std::string& error) {
+  errno = 0;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    error = "cannot open the file";
+    error = "cannot open the file: " + SystemReason(errno);
     return false;
   }
   bytes.clear();
@@ -20,7 +24,7 @@ bool ReadWholeFile(const std::string& path, std::int64_t maxBytes, std::vector<s
     const std::size_t got = std::fread(block, 1, sizeof block, file);
     if (got == 0) {
       if (std::ferror(file)) {
-        error = "cannot read the file";
+        error = "cannot read the file: " + SystemReason(errno);
         ok = false;
       }
       break;

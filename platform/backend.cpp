@@ -1,7 +1,11 @@
-// Dispatch of the platform calls through the installed backend.
+// Dispatch of the platform calls through the installed backend. Each call
+// starts with a clear failure record (platform/failure.h), so what the
+// record holds afterwards is this call's reason or nothing.
 #include "platform/platform.h"
 
 #include <atomic>
+
+#include "platform/failure.h"
 
 namespace platform {
 namespace {
@@ -9,6 +13,7 @@ namespace {
 std::atomic<const PlatformBackend*> installedBackend{nullptr};
 
 const PlatformBackend& Current() {
+  ClearFailure();
   const PlatformBackend* backend = installedBackend.load(std::memory_order_acquire);
   return backend ? *backend : SystemBackend();
 }

@@ -9,6 +9,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev
+  libjpeg62-turbo-dev libtiff-dev libstb-dev
   g++-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386
   xvfb xauth x11-utils xdotool xdg-utils imagemagick fonts-wqy-microhei fp-utils

@@ -55,7 +55,7 @@ class MonitorView : public demo::DialogView {
   void SelectListEntry(int) override {}
   std::string SelectedListText() override { return std::string(); }
   void ShowMessageBox(const std::string&, const std::string&) override {}
-  void OpenWithShell(const std::string&, demo::ShellOpen) override {}
+  bool OpenWithShell(const std::string&, demo::ShellOpen) override { return false; }
 
  private:
   std::function<void()> wake_;

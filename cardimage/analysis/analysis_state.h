@@ -72,6 +72,24 @@ struct KeptMemory {
   size_t lentBytes;
 };
 
+// The stage at which the last picture's processing stopped.
+enum class PipelineStage {
+  kNone,  // it did not stop: the card was found and cropped
+  kSideEdges,
+  kTopBottomEdges,
+  kSideSelection,
+  kGeometry,
+  kRotateCrop,
+};
+
+// Why the last Carvell or CarvellEx call failed (CarvellGetLastError): a
+// CarvellError code and a line of English (pipeline/carvell_failure.h).
+constexpr int kCarvellFailureTextBytes = 320;
+struct CarvellFailure {
+  int code;
+  char text[kCarvellFailureTextBytes];
+};
+
 struct AnalysisState {
   CardGeometry geometry;
 
@@ -99,6 +117,13 @@ struct AnalysisState {
   KeptMemory keptBorder;
 
   LibrarySwitches switches;
+
+  // What the last picture's processing came to: the stage it stopped at,
+  // the allocations refused on the way (an out-of-memory failure, not a
+  // missing card), and the last call's failure.
+  PipelineStage stoppedAt;
+  int allocationsRefused;
+  CarvellFailure lastFailure;
 };
 
 // The process's single instance; zero (the switches at their defaults)

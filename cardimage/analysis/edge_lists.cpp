@@ -4,6 +4,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "analysis/analysis_state.h"
+
 namespace cardimage {
 namespace {
 
@@ -20,7 +22,10 @@ bool GrowItems(Item*& items, int& capacity) {
   int grown = GrownCapacity(capacity, sizeof(Item));
   if (grown == 0) return false;
   void* moved = realloc(items, static_cast<size_t>(grown) * sizeof(Item));
-  if (moved == nullptr) return false;
+  if (moved == nullptr) {
+    ++analysisState.allocationsRefused;
+    return false;
+  }
   items = static_cast<Item*>(moved);
   capacity = grown;
   return true;

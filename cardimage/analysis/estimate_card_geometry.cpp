@@ -187,7 +187,10 @@ int FillRowSpans(AnalysisState& s, const BitmapImage& picture) {
   g.rowSpanCount = 0;
   size_t entries = static_cast<size_t>(g.lastRow) + 1;
   g.rowSpans = static_cast<RowSpan*>(calloc(entries, sizeof(RowSpan)));
-  if (g.rowSpans == nullptr) return 0;
+  if (g.rowSpans == nullptr) {
+    ++analysisState.allocationsRefused;
+    return 0;
+  }
   g.rowSpanCapacity = g.lastRow + 1;
   for (int y = g.firstRow; y <= g.lastRow; ++y) {
     const SideLine& leftLine = y < c.left.y ? s.leftTopLine : s.bottomLeftLine;

@@ -8,6 +8,7 @@
 
 #include "analysis/analysis_state.h"
 #include "image/wrap_pixel_buffer.h"
+#include "pipeline/carvell_failure.h"
 #include "pipeline/process_card_picture.h"
 #include "pipeline/snapshot_file.h"
 
@@ -21,8 +22,32 @@ const unsigned char kFillColor[3] = {0, 0, 0};
 
 void StoreCarvellThreshold(int threshold) { analysisState.threshold = threshold; }
 
+namespace {
+
+// WrapPixelBuffer refused the picture: a depth it does not take, or a row
+// table it could not allocate.
+void NoteWrapFailure(int width, int height, int bitCount) {
+  if (bitCount != 24 && bitCount != 8 && bitCount != 1) {
+    NoteCarvellFailure(CARVELL_ERROR_BIT_COUNT, "bitCount %d is not 24, 8 or 1", bitCount);
+  } else if (width <= 0 || height < 0) {
+    NoteCarvellFailure(CARVELL_ERROR_BAD_ARGUMENT, "a picture of %d x %d pixels", width, height);
+  } else {
+    NoteCarvellFailure(CARVELL_ERROR_OUT_OF_MEMORY, "out of memory for the row table of a %d x %d picture",
+                       width, height);
+  }
+}
+
+}  // namespace
+
 int RunCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode) {
-  if (pixels == nullptr || pWidth == nullptr || pHeight == nullptr) return 0;
+  ClearCarvellFailure();
+  if (pixels == nullptr || pWidth == nullptr || pHeight == nullptr) {
+    NoteCarvellFailure(CARVELL_ERROR_BAD_ARGUMENT, "%s is null",
+                       pixels == nullptr   ? "pixels"
+                       : pWidth == nullptr ? "pWidth"
+                                           : "pHeight");
+    return 0;
+  }
   char snapshotName[kSnapshotNameBytes];
   MakeSnapshotName(static_cast<int64_t>(time(nullptr)), snapshotName);
 
@@ -38,10 +63,20 @@ int RunCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, i
     // write a result that fits the input's bytes straight into the
     // caller's buffer; it does so only once it can no longer fail.
     const ResultDestination callersBuffer = {pixels, input.imageSize};
+    const int refusedBefore = analysisState.allocationsRefused;
     done = ProcessCardPicture(input, result, mode, kFillColor, callersBuffer);
     inPlace = result.pixels == pixels;
+    if (!done) NoteProcessingFailure(bitCount, mode, refusedBefore);
     // The caller's buffer is only known to hold the input picture.
-    if (done && result.imageSize > input.imageSize) done = 0;
+    if (done && result.imageSize > input.imageSize) {
+      done = 0;
+      NoteCarvellFailure(
+          CARVELL_ERROR_RESULT_TOO_LARGE,
+          "the card picture of %d x %d pixels (%d bytes) is larger than the %d x %d picture (%d bytes)",
+          result.width, result.height, result.imageSize, *pWidth, *pHeight, input.imageSize);
+    }
+  } else {
+    NoteWrapFailure(*pWidth, *pHeight, bitCount);
   }
   if (snapshotCreated) RemoveSnapshotFile(snapshotName);
   if (done) {

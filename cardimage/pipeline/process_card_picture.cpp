@@ -15,8 +15,15 @@ int ProcessCardPicture(const BitmapImage& picture, BitmapImage& result, int mode
   ResetAnalysisState(&picture);
   analysisState.scanWindow = ScanWindow{0, picture.width - 1, 0, picture.height - 1};
 
-  int done = ScanSideEdges(picture) && ScanTopBottomEdges(picture) && SelectSides(picture) &&
-             EstimateCardGeometry(picture);
+  // The first stage that returns 0 ends the analysis; it is kept, so a
+  // caller can say where no card was found.
+  PipelineStage& stoppedAt = analysisState.stoppedAt;
+  stoppedAt = !ScanSideEdges(picture)          ? PipelineStage::kSideEdges
+              : !ScanTopBottomEdges(picture)   ? PipelineStage::kTopBottomEdges
+              : !SelectSides(picture)          ? PipelineStage::kSideSelection
+              : !EstimateCardGeometry(picture) ? PipelineStage::kGeometry
+                                               : PipelineStage::kNone;
+  int done = stoppedAt == PipelineStage::kNone;
   // The rotate-and-crop stage reads the geometry and its row spans, never
   // the edge lists, so those go before it: the lists' fixed growth steps
   // and the border copy are then never held at once, which keeps the peak
@@ -25,6 +32,7 @@ int ProcessCardPicture(const BitmapImage& picture, BitmapImage& result, int mode
   if (done) {
     done = RotateCropPicture(picture, result, analysisState.geometry.skewAngle, mode, fillColor,
                              destination) != 0;
+    if (!done) stoppedAt = PipelineStage::kRotateCrop;
   }
 
   ReleaseAnalysisState();

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "analysis/analysis_state.h"
 #include "image/bitmap_stride.h"
 #include "rotatecrop/bit_masks.h"
 #include "rotatecrop/border_memory.h"
@@ -85,9 +86,13 @@ int ExtendBorder(const BitmapImage& source, BitmapImage& bordered) {
   bordered.imageSize = static_cast<int32_t>(imageSize);
 
   bordered.pixels = TakeBorderMemory(static_cast<size_t>(imageSize) + kPictureSlackBytes);
-  if (bordered.pixels == nullptr) return 0;
-  bordered.rows = static_cast<unsigned char**>(malloc(sizeof(unsigned char*) * bordered.height));
-  if (bordered.rows == nullptr) return 0;
+  bordered.rows = bordered.pixels == nullptr
+                      ? nullptr
+                      : static_cast<unsigned char**>(malloc(sizeof(unsigned char*) * bordered.height));
+  if (bordered.rows == nullptr) {
+    ++analysisState.allocationsRefused;
+    return 0;
+  }
   bordered.rows[0] = bordered.pixels;
   for (int k = 1; k < bordered.height; ++k) bordered.rows[k] = bordered.rows[k - 1] + stride;
   // The slack is never part of a pixel; keep it defined.

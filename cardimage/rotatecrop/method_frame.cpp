@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "analysis/analysis_state.h"
 #include "rotatecrop/result_picture.h"
 
 namespace cardimage {
@@ -56,7 +57,10 @@ int StepCount(int width, int height) {
 
 double* MakeStepTables(int steps, double cosTheta, double sinTheta, StepTables& tables) {
   double* block = static_cast<double*>(malloc(sizeof(double) * 2 * (static_cast<size_t>(steps) + 1)));
-  if (block == nullptr) return nullptr;
+  if (block == nullptr) {
+    ++analysisState.allocationsRefused;
+    return nullptr;
+  }
   double* c = block;
   double* s = block + steps + 1;
   c[0] = 0.0;

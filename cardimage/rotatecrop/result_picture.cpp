@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "analysis/analysis_state.h"
 #include "image/bitmap_stride.h"
 #include "rotatecrop/rotate_crop.h"
 
@@ -58,7 +59,10 @@ bool MakeResultPicture(int width, int height, int bitCount, const unsigned char*
   if (!SetResultRecord(width, height, bitCount, result)) return false;
   const size_t bytes = static_cast<size_t>(result.imageSize);
   result.pixels = static_cast<unsigned char*>(malloc(bytes + kPictureSlackBytes));
-  if (result.pixels == nullptr) return false;
+  if (result.pixels == nullptr) {
+    ++analysisState.allocationsRefused;
+    return false;
+  }
   FillResultPixels(result, fillColor, fillPixels);
   memset(result.pixels + bytes, 0, kPictureSlackBytes);
   return true;

@@ -25,6 +25,25 @@ constexpr char kReadPictureFailed[] = "读取图像失败!";
 constexpr char kMonitorGaveUp[] = "查询状态失败,线程退出!";
 constexpr char kClosingPort[] = "正在关闭端口...";
 constexpr char kPortClosed[] = "关闭端口成功!";
+constexpr char kReadingPicture[] = "正在读取图像...";
+constexpr char kOpenPictureFailed[] = "打开图像失败! 没有能打开该文件的程序:";
+constexpr char kOpenHelpFailed[] = "打开帮助失败! 没有能打开该文件的程序:";
+
+// Why a call into the device library failed (failure_texts.h), after the
+// message of the failed command.
+constexpr char kReasonNoUnit[] = "未找到设备,请检查连接和电源";
+constexpr char kReasonUnitBusy[] = "设备被其他程序占用";
+constexpr char kReasonLibrary[] = "缺少图像处理库或版本不符";
+constexpr char kReasonPortNotOpen[] = "端口未打开";
+constexpr char kReasonNotIdle[] = "设备不在空闲状态(卡纸、上盖抬起或正在工作)";
+constexpr char kReasonNoCardInUnit[] = "未检测到卡片";
+constexpr char kReasonTransfer[] = "与设备通信失败";
+constexpr char kReasonTimedOut[] = "与设备通信超时";
+constexpr char kReasonBadPicture[] = "设备传来的图像数据不完整";
+constexpr char kReasonOutOfMemory[] = "内存不足";
+constexpr char kReasonNoCardInPicture[] = "图像中未找到卡片";
+constexpr char kReasonFileNotWritten[] = "无法写入图像文件";
+constexpr char kReasonOther[] = "内部错误";
 
 }  // namespace text
 }  // namespace demo

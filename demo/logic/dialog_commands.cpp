@@ -11,6 +11,7 @@
 #include "demo_state.h"
 #include "demo_texts.h"
 #include "dialog_view.h"
+#include "failure_texts.h"
 #include "message_log.h"
 #include "status_text.h"
 #include "worker_runtime.h"
@@ -43,7 +44,7 @@ bool IsBound(const DemoState& state) { return state.dialog && state.device.readP
 void OpenPortCommand(DemoState& state) {
   if (!IsBound(state)) return;
   if (!state.device.openUSBPort()) {
-    AppendLog(state, text::kOpenPortFailed);
+    AppendLog(state, WithReason(text::kOpenPortFailed, state.device));
     return;
   }
   ApplyButtonRule(*state.dialog, ButtonEvent::kOpenPortSucceeded);
@@ -59,20 +60,30 @@ void ClosePortCommand(DemoState& state) {
   state.runtime->StartWorker(ClosePortThread, &state);
 }
 
-void ReadPictureCommand(DemoState& state) {
-  if (!IsBound(state)) return;
+namespace {
+
+// The commands the operator could give while a read runs on its thread:
+// only exit and the panes stay.
+void ShowReading(DemoState& state, bool reading) {
   DialogView& dialog = *state.dialog;
-  if (state.currentStatus.state != 0) {  // not idle at the monitor's last query
-    AppendLog(state, text::kReadPictureFailed);
+  const bool open = state.portOpen.load();
+  const bool entries = dialog.CountListEntries() > 0;
+  dialog.EnableControl(kOpenPortButton, !reading && !open);
+  dialog.EnableControl(kClosePortButton, !reading && open);
+  dialog.EnableControl(kReadPictureButton, !reading && open);
+  dialog.EnableControl(kPictureList, !reading && entries);
+  dialog.EnableControl(kOpenPictureButton, !reading && entries);
+}
+
+void FinishRead(DemoState& state, const WorkerEvent& event) {
+  state.reading = false;
+  ShowReading(state, false);
+  if (!event.result) {
+    AppendLog(state, WithReason(text::kReadPictureFailed, event.errorCode));
     return;
   }
-  char fileName[32];
-  std::snprintf(fileName, sizeof fileName, "%d.bmp", state.pictureCounter);
-  int pictureMode = 0;
-  if (!state.device.readPictureDataToBmp(fileName, &pictureMode, kPictureThreshold)) {
-    AppendLog(state, text::kReadPictureFailed);
-    return;
-  }
+  DialogView& dialog = *state.dialog;
+  const int pictureMode = event.pictureMode;
   AppendLog(state, text::kReadPictureSucceeded);
   const std::string number = std::to_string(state.pictureCounter);
   if (pictureMode == 1) {
@@ -87,13 +98,37 @@ void ReadPictureCommand(DemoState& state) {
   ++state.pictureCounter;
 }
 
+}  // namespace
+
+void ReadPictureCommand(DemoState& state) {
+  if (!IsBound(state) || state.reading) return;
+  if (state.currentStatus.state != 0) {  // not idle at the monitor's last query
+    AppendLog(state, std::string(text::kReadPictureFailed) + " " + text::kReasonNotIdle);
+    return;
+  }
+  std::snprintf(state.readFileName, sizeof state.readFileName, "%d.bmp", state.pictureCounter);
+  state.reading = true;
+  ShowReading(state, true);
+  AppendLog(state, text::kReadingPicture);
+  if (!state.runtime->StartWorker(ReadPictureThread, &state)) {
+    ReadPictureThread(&state);  // no thread to be had: read here, as before
+    HandleWorkerEvents(state);
+  }
+}
+
 void OpenPictureCommand(DemoState& state) {
   if (!state.dialog) return;
-  state.dialog->OpenWithShell(state.dialog->SelectedListText() + ".bmp", ShellOpen::kPicture);
+  const std::string file = state.dialog->SelectedListText() + ".bmp";
+  if (!state.dialog->OpenWithShell(file, ShellOpen::kPicture)) {
+    AppendLog(state, std::string(text::kOpenPictureFailed) + " " + file);
+  }
 }
 
 void HelpRequest(DemoState& state, bool f1KeyDown) {
-  if (f1KeyDown && state.dialog) state.dialog->OpenWithShell(text::kHelpFile, ShellOpen::kHelpFile);
+  if (!f1KeyDown || !state.dialog) return;
+  if (!state.dialog->OpenWithShell(text::kHelpFile, ShellOpen::kHelpFile)) {
+    AppendLog(state, std::string(text::kOpenHelpFailed) + " " + text::kHelpFile);
+  }
 }
 
 void ShowStatus(DemoState& state) { state.dialog->SetPaneText(kStatusPane, StatusText(state.currentStatus)); }
@@ -113,15 +148,20 @@ void HandleWorkerEvents(DemoState& state) {
         ShowStatus(state);
         break;
       case WorkerEventKind::kMonitorGaveUp:
-        AppendLog(state, text::kMonitorGaveUp);
+        AppendLog(state, WithReason(text::kMonitorGaveUp, event.errorCode));
         dialog.SetPaneText(kStatusPane, "");
         ApplyButtonRule(dialog, ButtonEvent::kMonitorGaveUp);
+        if (state.reading) ShowReading(state, true);  // the read ends first
+        break;
+      case WorkerEventKind::kReadFinished:
+        FinishRead(state, event);
         break;
       case WorkerEventKind::kClosingStarted:
         AppendLog(state, text::kClosingPort);
         break;
       case WorkerEventKind::kPortClosed:
         ApplyButtonRule(dialog, ButtonEvent::kClosingThreadEnded);
+        if (state.reading) ShowReading(state, true);
         AppendLog(state, text::kPortClosed);
         dialog.SetPaneText(kStatusPane, "");
         break;

@@ -33,9 +33,9 @@ class DialogView {
   // A message box owned by the dialog with an OK button only; returns when
   // the operator has dismissed it.
   virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
-  // Opens a file with the program the system associates with it; the
-  // result is not reported.
-  virtual void OpenWithShell(const std::string& file, ShellOpen how) = 0;
+  // Opens a file with the program the system associates with it; false
+  // when no program took it.
+  virtual bool OpenWithShell(const std::string& file, ShellOpen how) = 0;
 
   // May be called from any thread and never waits: asks the dialog's thread
   // to call HandleWorkerEvents soon.

@@ -4,6 +4,7 @@
 #include "worker_threads.h"
 
 #include "demo_state.h"
+#include "dialog_commands.h"
 #include "dialog_view.h"
 #include "worker_runtime.h"
 
@@ -12,6 +13,13 @@ namespace {
 
 void PostEvent(DemoState& state, WorkerEventKind kind, const DeviceStatus& status = DeviceStatus{}) {
   PostWorkerEvent(state, WorkerEvent{kind, status});
+}
+
+// The library's code for the call that just failed on this thread, or -1.
+int LastErrorCode(const DemoState& state) {
+  int code = -1;
+  std::string ignored;
+  return devicebinding::ReadDeviceLastError(state.device, &code, &ignored) ? code : -1;
 }
 
 }  // namespace
@@ -39,8 +47,10 @@ void MonitorThread(void* demoState) {
     PostEvent(state, WorkerEventKind::kStatusRead, status);
   }
   // Given up: monitorStop stays 0.
+  WorkerEvent gaveUp{WorkerEventKind::kMonitorGaveUp, DeviceStatus{}};
+  gaveUp.errorCode = LastErrorCode(state);
   state.portOpen.store(false);
-  PostEvent(state, WorkerEventKind::kMonitorGaveUp);
+  PostWorkerEvent(state, gaveUp);
   state.device.closeUSBPort();
 }
 
@@ -51,6 +61,15 @@ void ClosePortThread(void* demoState) {
   state.device.closeUSBPort();
   state.portOpen.store(false);
   PostEvent(state, WorkerEventKind::kPortClosed);
+}
+
+void ReadPictureThread(void* demoState) {
+  DemoState& state = *static_cast<DemoState*>(demoState);
+  WorkerEvent finished{WorkerEventKind::kReadFinished, DeviceStatus{}};
+  finished.result =
+      state.device.readPictureDataToBmp(state.readFileName, &finished.pictureMode, kPictureThreshold);
+  if (finished.result == 0) finished.errorCode = LastErrorCode(state);
+  PostWorkerEvent(state, finished);
 }
 
 }  // namespace demo

@@ -1,7 +1,8 @@
-// The two worker threads of the demo program: the status monitor, which
-// queries the unit once a second while the port is open, and the closing
-// thread, which closes the port 3 s after the close port click. Both take
-// the DemoState as their argument and report through WorkerEvents.
+// The worker threads of the demo program: the status monitor, which
+// queries the unit once a second while the port is open, the closing
+// thread, which closes the port 3 s after the close port click, and the
+// read thread of each read picture click. Each takes the DemoState as its
+// argument and reports through WorkerEvents.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ void MonitorThread(void* demoState);
 // Hands "closing" to the dialog, pauses, closes the port and hands
 // "closed" to the dialog.
 void ClosePortThread(void* demoState);
+
+// Reads the card's pictures into readFileName, off the dialog's thread,
+// and hands the result (with the library's reason) to the dialog.
+void ReadPictureThread(void* demoState);
 
 // Queues an event for the dialog's thread and wakes it; any thread.
 void PostWorkerEvent(DemoState& state, const WorkerEvent& event);

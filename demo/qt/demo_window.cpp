@@ -36,6 +36,9 @@ QWidget* MakeControl(const TemplateControl& control, const QRect& rect, QWidget*
     case ControlKind::kDefaultPushButton: {
       auto* button = new QPushButton(QString::fromUtf8(control.text), parent);
       button->setDefault(control.kind == ControlKind::kDefaultPushButton);
+      // Enter on the focused exit button would end the program, with the
+      // port open too: it ends only by Esc, the close box or a click.
+      if (control.id == demo::kExitButton) button->setAutoDefault(false);
       widget = button;
       widget->setGeometry(rect);
       break;

@@ -14,7 +14,7 @@ namespace demo_qt {
 DesktopServices SystemDesktopServices() {
   DesktopServices services;
   services.openFile = [](const QString& path, demo::ShellOpen) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
   };
   services.showMessage = [](QWidget* owner, const QString& text, const QString& caption) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);

@@ -13,8 +13,8 @@ class QWidget;
 namespace demo_qt {
 
 struct DesktopServices {
-  // path is absolute; the result is not reported.
-  std::function<void(const QString& path, demo::ShellOpen how)> openFile;
+  // path is absolute; false when no program opened it.
+  std::function<bool(const QString& path, demo::ShellOpen how)> openFile;
   // Returns when the operator has dismissed the box.
   std::function<void(QWidget* owner, const QString& text, const QString& caption)> showMessage;
 };

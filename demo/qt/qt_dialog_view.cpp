@@ -59,8 +59,8 @@ void QtDialogView::ShowMessageBox(const std::string& text, const std::string& ca
   desktop_.showMessage(&window_, QString::fromStdString(text), QString::fromStdString(caption));
 }
 
-void QtDialogView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
-  desktop_.openFile(ResolveShellFile(file, how), how);
+bool QtDialogView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
+  return desktop_.openFile(ResolveShellFile(file, how), how);
 }
 
 void QtDialogView::WakeDialogThread() {

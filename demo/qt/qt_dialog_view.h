@@ -31,7 +31,7 @@ class QtDialogView : public demo::DialogView {
   void SelectListEntry(int index) override;
   std::string SelectedListText() override;
   void ShowMessageBox(const std::string& text, const std::string& caption) override;
-  void OpenWithShell(const std::string& file, demo::ShellOpen how) override;
+  bool OpenWithShell(const std::string& file, demo::ShellOpen how) override;
   void WakeDialogThread() override;
 
  private:

@@ -61,10 +61,12 @@ void Win32DialogView::ShowMessageBox(const std::string& text, const std::string&
   MessageBoxW(dialog_, Widen(text).c_str(), Widen(caption).c_str(), MB_OK);
 }
 
-void Win32DialogView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
+bool Win32DialogView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
   const bool picture = how == demo::ShellOpen::kPicture;
-  ShellExecuteW(picture ? nullptr : dialog_, L"open", Widen(file).c_str(), nullptr, nullptr,
-                picture ? SW_SHOWNORMAL : SW_SHOW);
+  // ShellExecute's result is greater than 32 when a program took the file.
+  const HINSTANCE opened = ShellExecuteW(picture ? nullptr : dialog_, L"open", Widen(file).c_str(), nullptr,
+                                         nullptr, picture ? SW_SHOWNORMAL : SW_SHOW);
+  return reinterpret_cast<INT_PTR>(opened) > 32;
 }
 
 void Win32DialogView::WakeDialogThread() {
@@ -131,6 +133,9 @@ void HandleCommand(HWND dialog, DemoProgram& program, int id, int notification) 
     case IDOK:  // Enter: the dialog stays open
       break;
     case IDCANCEL:  // the exit button, Esc and the close box
+      // Enter on the focused exit button comes here too: while the port
+      // is open it does not end the program (Esc and a click still do).
+      if (state.portOpen.load() && GetKeyState(VK_RETURN) < 0) break;
       EndDialog(dialog, IDCANCEL);
       break;
     default:

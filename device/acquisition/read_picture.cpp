@@ -13,6 +13,8 @@
 // A file that could not be written completely fails the call (the writer
 // leaves no incomplete file of its own making behind); a file written
 // before a later failure stays. All buffers are released on every path.
+// Each failure's reason is noted where it is seen (state/last_error.h);
+// this file adds which picture it concerned.
 #include "acquisition/read_picture.h"
 
 #include <cstring>
@@ -43,14 +45,24 @@ struct PictureCall {
   }
 };
 
+bool SendRequest(std::uint8_t requestCode) {
+  if (SendPictureRequest(requestCode)) return true;
+  char request[kRequestTextBytes];
+  DescribeRequest(requestCode, request);
+  AddErrorContext("sending %s", request);
+  return false;
+}
+
 bool FetchPicture(std::uint8_t requestCode, ReceivedPicture* picture) {
-  if (deviceState.libraryStatus.state == kStateError) return false;
-  if (!SendPictureRequest(requestCode)) return false;
-  if (!WaitForPictureReply(kPictureRequestReadyPolls, &deviceState.libraryStatus)) return false;
+  if (deviceState.libraryStatus.state == kStateError) {
+    NoteNotIdle(deviceState.libraryStatus);
+    return false;
+  }
+  if (!SendRequest(requestCode)) return false;
+  if (!WaitForPictureReply(requestCode, kPictureRequestReadyPolls, &deviceState.libraryStatus)) return false;
   PictureReply reply{};
-  if (!ReadPictureReply(&reply)) return false;
-  if (reply.width == 0 || reply.height == 0) return false;
-  return ReceivePicture(reply.width, reply.height, picture);
+  if (!ReadPictureReply(requestCode, &reply)) return false;
+  return ReceivePicture(requestCode, reply.width, reply.height, picture);
 }
 
 bool StorePicture(const char* fileName, int threshold, int side, PictureCall* call) {
@@ -59,8 +71,13 @@ bool StorePicture(const char* fileName, int threshold, int side, PictureCall* ca
   int width = picture.width;
   int height = picture.height;
   const ImageLibraryBinding& bound = deviceState.imageLibraries;
-  const ImageLibraryCalls calls{bound.scalioFileMode, bound.carvell};
+  const ImageLibraryCalls calls{bound.scalioFileMode, bound.carvell, bound.carvellGetLastError};
   if (!PreparePicture(picture.pixels, picture.capacity, &width, &height, threshold, calls)) {
+    if (call->plan.pictureCount == 1) {
+      AddErrorContext("the picture for %s", call->nameBuffer);
+    } else {
+      AddErrorContext("picture %d of 2 (for %s)", side + 1, call->nameBuffer);
+    }
     return false;
   }
   BitmapImage prepared{};
@@ -75,10 +92,11 @@ bool StorePicture(const char* fileName, int threshold, int side, PictureCall* ca
 }
 
 bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold) {
-  if (!SendPictureRequest(kPictureQueryRequest)) return false;
-  if (!WaitForPictureReply(kPictureQueryReadyPolls, &deviceState.libraryStatus)) return false;
+  if (!SendRequest(kPictureQueryRequest)) return false;
+  if (!WaitForPictureReply(kPictureQueryRequest, kPictureQueryReadyPolls, &deviceState.libraryStatus))
+    return false;
   PictureReply query{};
-  if (!ReadPictureReply(&query)) return false;
+  if (!ReadPictureReply(kPictureQueryRequest, &query)) return false;
 
   PictureCall call;
   call.plan = PlanPictures(query.sideCode);
@@ -88,7 +106,10 @@ bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold
     if (!FetchPicture(call.plan.requestCodes[side], &call.pictures[side])) return false;
   }
   call.nameBuffer = AllocatePictureFileName(fileName);
-  if (call.nameBuffer == nullptr) return false;
+  if (call.nameBuffer == nullptr) {
+    NoteError(VELMORA_ERROR_OUT_OF_MEMORY, "cannot allocate the file name's buffer");
+    return false;
+  }
   for (int side = 0; side < call.plan.pictureCount; ++side) {
     if (!StorePicture(fileName, threshold, side, &call)) return false;
   }
@@ -97,12 +118,28 @@ bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold
 
 }  // namespace
 
-int ReadPictureDataToBmpLocked(const char* fileName, int* pictureMode, int threshold) {
-  if (fileName == nullptr || fileName[0] == '\0' || pictureMode == nullptr || threshold < kThresholdMinimum ||
-      threshold > kThresholdMaximum) {
-    return 0;
+namespace {
+
+bool CheckArguments(const char* fileName, const int* pictureMode, int threshold) {
+  if (fileName == nullptr || fileName[0] == '\0') {
+    NoteError(VELMORA_ERROR_BAD_ARGUMENT, "the file name is empty");
+  } else if (pictureMode == nullptr) {
+    NoteError(VELMORA_ERROR_BAD_ARGUMENT, "ReadPictureDataToBmp was given no pictureMode to write");
+  } else if (threshold < kThresholdMinimum || threshold > kThresholdMaximum) {
+    NoteError(VELMORA_ERROR_BAD_ARGUMENT, "the threshold must be 0 to 255, not %d", threshold);
+  } else {
+    return true;
   }
-  if (!QueryStatusLocked(&deviceState.libraryStatus) || deviceState.libraryStatus.state != kStateIdle) {
+  return false;
+}
+
+}  // namespace
+
+int ReadPictureDataToBmpLocked(const char* fileName, int* pictureMode, int threshold) {
+  if (!CheckArguments(fileName, pictureMode, threshold)) return 0;
+  if (!QueryStatusLocked(&deviceState.libraryStatus)) return 0;
+  if (deviceState.libraryStatus.state != kStateIdle) {
+    NoteNotIdle(deviceState.libraryStatus);
     return 0;
   }
   return FetchAndStorePictures(fileName, pictureMode, threshold) ? 1 : 0;

@@ -3,21 +3,74 @@
 
 #include <climits>
 
+#include "acquisition/unit_exchange.h"
 #include "picture/picture_memory.h"
 #include "picture/prepare_picture.h"
+#include "platform/failure.h"
+#include "state/last_error.h"
 #include "transport/transport.h"
 
 namespace device {
+namespace {
 
-bool ReceivePicture(int width, int height, ReceivedPicture* picture) {
+// A data read failed after `received` of the `needed` bytes. A read call
+// that succeeded with nothing (twice) leaves no system reason: the unit
+// has stopped sending.
+void NoteDataReadFailure(std::uint64_t received, std::uint64_t needed, const char* request) {
+  if (platform::LastFailure().kind == platform::FailureKind::kNone) {
+    NoteError(VELMORA_ERROR_SHORT_DATA,
+              "the unit stopped sending after %llu of the %llu bytes of the picture of %s; no file was "
+              "written for it",
+              static_cast<unsigned long long>(received), static_cast<unsigned long long>(needed), request);
+  } else {
+    AddErrorContext("receiving the picture data of %s (%llu of %llu bytes arrived)", request,
+                    static_cast<unsigned long long>(received), static_cast<unsigned long long>(needed));
+  }
+}
+
+// The first read asks for the whole buffer's rows; while less than the
+// picture needs has arrived, each further read asks for the rest.
+bool ReadPictureData(unsigned char* pixels, std::uint64_t count, std::uint64_t needed, const char* request) {
+  std::uint64_t received = 0;
+  std::uint64_t asked = count;
+  do {
+    std::uint32_t bytesRead = 0;
+    if (!ReadDataPipe(static_cast<int>(asked), pixels + received, &bytesRead)) {
+      NoteDataReadFailure(received, needed, request);
+      return false;
+    }
+    received += bytesRead;
+    asked = needed > received ? needed - received : 0;
+  } while (received < needed);
+  return true;
+}
+
+}  // namespace
+
+bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPicture* picture) {
   *picture = ReceivedPicture{};
-  if (width <= 0 || height <= 0) return false;
+  char request[kRequestTextBytes];
+  DescribeRequest(requestCode, request);
+  if (width <= 0 || height <= 0) {
+    NoteError(VELMORA_ERROR_REPLY_SIZE, "the answer to %s gives a picture of %d x %d pixels", request, width,
+              height);
+    return false;
+  }
   const std::uint64_t count = static_cast<std::uint64_t>(PictureStride(width)) * height;
-  if (count > INT_MAX) return false;
+  if (count > INT_MAX) {
+    NoteError(VELMORA_ERROR_REPLY_SIZE,
+              "the answer to %s gives a picture of %d x %d pixels, more than one read can receive (2 GiB)",
+              request, width, height);
+    return false;
+  }
   auto* pixels = static_cast<unsigned char*>(AllocatePictureMemory(count + kReceiveReserveBytes));
-  if (pixels == nullptr) return false;
-  std::uint32_t bytesRead = 0;
-  if (!ReadDataPipe(static_cast<int>(count), pixels, &bytesRead)) {
+  if (pixels == nullptr) {
+    NoteError(VELMORA_ERROR_OUT_OF_MEMORY, "cannot allocate %llu bytes to receive the %d x %d picture of %s",
+              static_cast<unsigned long long>(count + kReceiveReserveBytes), width, height, request);
+    return false;
+  }
+  const std::uint64_t needed = static_cast<std::uint64_t>(width) * height;
+  if (!ReadPictureData(pixels, count, needed, request)) {
     ReleasePictureMemory(pixels);
     return false;
   }
@@ -26,6 +79,10 @@ bool ReceivePicture(int width, int height, ReceivedPicture* picture) {
   picture->width = width;
   picture->height = height;
   return true;
+}
+
+bool ReceivePicture(int width, int height, ReceivedPicture* picture) {
+  return ReceivePicture(kUnnamedRequest, width, height, picture);
 }
 
 void ReleaseReceivedPicture(ReceivedPicture* picture) {

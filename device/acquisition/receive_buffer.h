@@ -1,8 +1,15 @@
 // The receive buffer of one picture: (stride x height) + 3 MiB bytes,
-// stride being the width rounded up to 4, zero-filled, and the single read
-// of the picture data into its start. The size comes from the unit, so it
-// is computed in 64 bits; a picture whose data would not fit one read
-// (2 GiB) or the platform's size type fails before anything is allocated.
+// stride being the width rounded up to 4, zero-filled, and the reads of the
+// picture data into its start. The size comes from the unit, so it is
+// computed in 64 bits; a picture whose data would not fit one read (2 GiB)
+// or the platform's size type fails before anything is allocated.
+//
+// The picture needs width x height bytes (gapless rows). The first read
+// asks for stride x height; when it delivers less than the picture needs,
+// further reads ask for the rest, each with the transport's one retry when
+// nothing arrives. A unit that stops sending before the picture is
+// complete fails the picture (VELMORA_ERROR_SHORT_DATA): half a picture is
+// never stored as a card.
 #pragma once
 
 #include <cstddef>
@@ -20,12 +27,12 @@ struct ReceivedPicture {
 };
 
 // Allocates the buffer for a width x height picture (both positive) and
-// reads the data: stride x height bytes asked for in one read (with the
-// transport's one retry when nothing arrives); a short read is accepted,
-// the bytes that did not arrive stay 0. False when the size is too large,
-// the buffer cannot be allocated or the read delivers nothing; the picture
-// then holds no buffer.
-bool ReceivePicture(int width, int height, ReceivedPicture* picture);
+// reads the data as above. False, with the reason noted, when the size is
+// too large, the buffer cannot be allocated, a read fails or the unit
+// stops before width x height bytes have arrived; the picture then holds
+// no buffer. requestCode names the request in the reason.
+bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPicture* picture);
+bool ReceivePicture(int width, int height, ReceivedPicture* picture);  // "the request" in the reason
 
 void ReleaseReceivedPicture(ReceivedPicture* picture);
 

@@ -1,7 +1,11 @@
 // Command packets, ready polls and picture replies (see unit_exchange.h).
 #include "acquisition/unit_exchange.h"
 
+#include <cstdio>
+
+#include "acquisition/picture_plan.h"
 #include "platform/platform.h"
+#include "state/last_error.h"
 #include "status/query_status.h"
 #include "transport/transport.h"
 
@@ -21,6 +25,31 @@ bool SendPictureRequest(std::uint8_t requestCode) {
   return SendCommand(kCommandPacketBytes, packet);
 }
 
+void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]) {
+  const char* what = "";
+  switch (requestCode) {
+    case kUnnamedRequest:
+      std::snprintf(text, sizeof text, "the request");
+      return;
+    case kPictureQueryRequest:
+      what = " (the picture query)";
+      break;
+    case 2:
+      what = " (the single picture)";
+      break;
+    case 0:
+      what = " (the first of two pictures)";
+      break;
+    case 1:
+    case 3:
+      what = " (the second of two pictures)";
+      break;
+    default:
+      break;
+  }
+  std::snprintf(text, sizeof text, "request %u%s", static_cast<unsigned>(requestCode), what);
+}
+
 ReadyPoll PollPictureReply(DeviceStatus* latestStatus) {
   std::uint8_t reply[kStatusBufferBytes] = {};
   std::uint32_t bytesRead = 0;
@@ -29,20 +58,37 @@ ReadyPoll PollPictureReply(DeviceStatus* latestStatus) {
   return (reply[kReadyByte] & kReadyBit) != 0 ? ReadyPoll::kReady : ReadyPoll::kNotReady;
 }
 
-bool WaitForPictureReply(int polls, DeviceStatus* latestStatus) {
+bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus) {
+  char request[kRequestTextBytes];
+  DescribeRequest(requestCode, request);
   for (int poll = 0; poll < polls; ++poll) {
     const ReadyPoll outcome = PollPictureReply(latestStatus);
-    if (outcome == ReadyPoll::kReadFailed) return false;
+    if (outcome == ReadyPoll::kReadFailed) {
+      AddErrorContext("waiting for the answer to %s", request);
+      return false;
+    }
     if (outcome == ReadyPoll::kReady) return true;
     platform::Pause(kReadyPollPauseMilliseconds);
   }
+  NoteError(VELMORA_ERROR_NOT_READY,
+            "the unit did not raise its ready bit in %d polls (about %d s) after %s%s", polls, polls, request,
+            requestCode == kPictureQueryRequest
+                ? ": is a card in the unit? (insert one, or wait until it is scanned)"
+                : "");
   return false;
 }
 
-bool ReadPictureReply(PictureReply* reply) {
+bool ReadPictureReply(PictureReply* reply) { return ReadPictureReply(kUnnamedRequest, reply); }
+
+bool ReadPictureReply(std::uint8_t requestCode, PictureReply* reply) {
   std::uint8_t bytes[kPictureReplyBufferBytes] = {};
   std::uint32_t bytesRead = 0;
-  if (!ReadDataPipe(kPictureReplyBytes, bytes, &bytesRead)) return false;
+  if (!ReadDataPipe(kPictureReplyBytes, bytes, &bytesRead)) {
+    char request[kRequestTextBytes];
+    DescribeRequest(requestCode, request);
+    AddErrorContext("reading the answer to %s", request);
+    return false;
+  }
   reply->width = bytes[0] | bytes[1] << 8;
   reply->height = bytes[2] | bytes[3] << 8;
   reply->sideCode = bytes[4];

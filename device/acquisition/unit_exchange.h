@@ -37,10 +37,19 @@ ReadyPoll PollPictureReply(DeviceStatus* latestStatus);
 // True at the first of up to `polls` status replies with the ready bit set;
 // each reply without it is followed by a pause of one second. False when no
 // poll showed the bit, or at once when a status read fails. Each reply read
-// is decoded into *latestStatus.
-bool WaitForPictureReply(int polls, DeviceStatus* latestStatus);
+// is decoded into *latestStatus. requestCode names the request waited for
+// in the reason noted.
+bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus);
 
-// False when the reply read delivers nothing (twice).
+// False when the reply read delivers nothing (twice). Without a request
+// code, the reason says "the request".
+bool ReadPictureReply(std::uint8_t requestCode, PictureReply* reply);
 bool ReadPictureReply(PictureReply* reply);
+
+// "request 2 (the single picture)": a request code in words, for messages;
+// kUnnamedRequest reads "the request".
+constexpr std::uint8_t kUnnamedRequest = 0xFF;
+constexpr int kRequestTextBytes = 48;
+void DescribeRequest(std::uint8_t requestCode, char (&text)[kRequestTextBytes]);
 
 }  // namespace device

@@ -2,11 +2,15 @@
 // export holds it for its whole exchange, so a status query from one
 // thread waits until a picture exchange on another has ended, and each
 // exchange sees only its own replies. The routines called under it never
-// take it again.
+// take it again. Each export's outcome becomes the last error
+// (state/last_error.h) before the lock is let go.
 #pragma once
+
+#include <new>
 
 #include "platform/lock.h"
 #include "state/device_state.h"
+#include "state/last_error.h"
 
 namespace device {
 
@@ -15,11 +19,19 @@ namespace device {
 template <typename Body>
 int RunExclusively(Body body) {
   platform::LockGuard guard(deviceState.lock);
+  BeginCall();
+  int result = 0;
   try {
-    return body();
+    result = body();
+  } catch (const std::bad_alloc&) {
+    NoteError(VELMORA_ERROR_OUT_OF_MEMORY, "out of memory");
+    result = 0;
   } catch (...) {
-    return 0;
+    NoteError(VELMORA_ERROR_INTERNAL, "an unexpected failure inside the library; please report it");
+    result = 0;
   }
+  PublishCallResult(result);
+  return result;
 }
 
 }  // namespace device

@@ -21,7 +21,10 @@ bool OpenPortLocked() {
   if (!ClosePortLocked()) return false;
   if (!BindImageLibraries()) return false;
   if (OpenDeviceHandles()) return true;
+  // The reason is the open's, whatever the tidying up below says.
+  const LastError openError = deviceState.callError;
   CloseDeviceHandles();
+  deviceState.callError = openError;
   return false;
 }
 

@@ -5,11 +5,14 @@
 // this writer then stores the rows from the last to row 0.
 #include "picture/picture_bmp_writer.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "image/bitmap_file_headers.h"
 #include "platform/file_names.h"
+#include "state/last_error.h"
 
 namespace device {
 namespace {
@@ -29,22 +32,35 @@ bool WriteHeadersAndRows(std::FILE* file, const BitmapImage& picture) {
   return true;
 }
 
+// errno in words, or a plain phrase when the C library set none.
+const char* SystemReason(int error) { return error != 0 ? std::strerror(error) : "the write fell short"; }
+
 }  // namespace
 
 int WritePictureBmp(const BitmapImage& picture, const char* fileName) {
   if (picture.bitCount != 8 || picture.height < 0 || picture.stride < 0 ||
       (picture.height > 0 && picture.pixels == nullptr)) {
+    NoteError(VELMORA_ERROR_INTERNAL, "not an 8-bit picture for %s", fileName);
     return 0;
   }
   // A file the caller had (or a device node, a link) is never removed, only
   // a file this writer created.
   const bool existedBefore = platform::NameExists(fileName);
+  errno = 0;
   std::FILE* file = std::fopen(fileName, "wb");
-  if (file == nullptr) return 0;
+  if (file == nullptr) {
+    NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN, "cannot create %s: %s", fileName, SystemReason(errno));
+    return 0;
+  }
+  errno = 0;
   const bool written = WriteHeadersAndRows(file, picture);
+  int error = errno;
   const bool closed = std::fclose(file) == 0;
+  if (error == 0) error = errno;
   if (written && closed) return 1;
   if (!existedBefore) std::remove(fileName);
+  NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN, "cannot write %s: %s; nothing was kept of it", fileName,
+            SystemReason(error));
   return 0;
 }
 

@@ -19,10 +19,13 @@
 
 namespace device {
 
-// The two image library functions the preparation calls.
+// The image library functions the preparation calls; Carvell's last-error
+// export is optional (an older Carvell lacks it: a failure then has no
+// stage in its reason).
 struct ImageLibraryCalls {
   ScalioFileModeFunction scalioFileMode;
   CarvellFunction carvell;
+  CarvellGetLastErrorFunction carvellGetLastError = nullptr;
 };
 
 // The bytes a row of an 8-bit picture of this width takes in a BMP file
@@ -33,7 +36,8 @@ constexpr std::int64_t PictureStride(std::int64_t width) { return (width + 3) & 
 // success it holds the prepared picture and *width, *height its size. On
 // failure (a buffer that cannot be allocated, a size that no picture
 // record can hold, a library call that fails, a result that does not fit)
-// pixels, *width and *height are unchanged, and nothing stays allocated.
+// pixels, *width and *height are unchanged, nothing stays allocated, and
+// the reason is noted (state/last_error.h).
 bool PreparePicture(unsigned char* pixels, std::size_t capacity, int* width, int* height, int threshold,
                     const ImageLibraryCalls& calls);
 

@@ -15,6 +15,11 @@
 //                      picture/      blocks the heap could not give: a
 //                                    caller tells out-of-memory from the
 //                                    unit's failures by its change
+//   callError          every layer   why the running export is failing
+//                                    (state/last_error.h)
+//   lastError          exports/      the last export's outcome, read by
+//                                    VelmoraGetLastError under
+//                                    lastErrorLock
 //   lock               exports/      held by each export for its whole
 //                                    exchange
 //
@@ -32,6 +37,7 @@
 #include "VelmoraDll.h"
 #include "platform/lock.h"
 #include "platform/platform.h"
+#include "state/last_error.h"
 
 namespace device {
 
@@ -42,6 +48,7 @@ struct PortHandles {
   platform::FileHandle pipe1Handle = platform::kInvalidFile;       // opened and closed, never used
   platform::FileHandle statusPipeHandle = platform::kInvalidFile;  // pipe 2: status replies
   platform::FileHandle dataPipeHandle = platform::kInvalidFile;    // pipe 3: picture replies, data
+  char deviceCharacter = 0;  // the unit's character in "\\.\Usbscan?" while a handle is open
 };
 
 // The binding of the two image libraries; all null while unbound.
@@ -51,6 +58,7 @@ struct ImageLibraryBinding {
   ScalioFileModeFunction scalioFileMode = nullptr;
   CarvellExFunction carvellEx = nullptr;  // bound with the others, never called
   CarvellFunction carvell = nullptr;
+  CarvellGetLastErrorFunction carvellGetLastError = nullptr;  // optional: older Carvells lack it
 };
 
 struct DeviceState {
@@ -59,6 +67,9 @@ struct DeviceState {
   DeviceStatus libraryStatus{};
   std::int64_t pictureBlocksHeld = 0;
   std::int64_t pictureAllocationsRefused = 0;
+  LastError callError;
+  LastError lastError;
+  platform::Lock lastErrorLock;
   platform::Lock lock;
 };
 

@@ -3,6 +3,9 @@
 // counts; the bytes that did not arrive read as 0.
 #include "status/query_status.h"
 
+#include <cstdio>
+
+#include "state/last_error.h"
 #include "transport/transport.h"
 
 namespace device {
@@ -34,12 +37,74 @@ void DecodeStatusReply(const std::uint8_t* reply, DeviceStatus* status) {
 }
 
 bool QueryStatusLocked(DeviceStatus* status) {
-  if (status == nullptr) return false;
+  if (status == nullptr) {
+    NoteError(VELMORA_ERROR_BAD_ARGUMENT, "QueryStatus was given no DeviceStatus record");
+    return false;
+  }
   std::uint8_t reply[kStatusBufferBytes] = {};
   std::uint32_t bytesRead = 0;
-  if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) return false;
+  if (!ReadStatusPipe(kStatusReplyBytes, reply, &bytesRead)) {
+    if (CallErrorCode() != VELMORA_ERROR_PORT_NOT_OPEN)
+      AddErrorContext("the unit does not answer its status");
+    return false;
+  }
   DecodeStatusReply(reply, status);
   return true;
+}
+
+const char* DescribeUnitState(std::int32_t state) {
+  switch (state) {
+    case 0:
+      return "idle";
+    case 16:
+      return "automatic positioning";
+    case 32:
+      return "scanning";
+    case 48:
+      return "scan sensor calibration";
+    case 80:
+      return "printing";
+    case 96:
+      return "feeding a label";
+    case 112:
+      return "feeding for printing";
+    case 128:
+      return "feeding for scanning";
+    case 240:
+      return "error";
+    default:
+      return "unknown state";
+  }
+}
+
+void DescribeStatusFlags(const DeviceStatus& status, char (&text)[kStatusFlagsTextBytes]) {
+  struct Flag {
+    std::int32_t value;
+    const char* words;
+  };
+  const Flag flags[] = {
+      {status.cardJam, "card jammed"},          {status.coverRaised, "scan cover raised"},
+      {status.headRaised, "print head raised"}, {status.headOverheated, "print head overheated"},
+      {status.paperOut, "paper out"},           {status.ribbonOut, "ribbon out"},
+      {status.checksumError, "checksum error"},
+  };
+  text[0] = '\0';
+  std::size_t used = 0;
+  for (const Flag& flag : flags) {
+    if (flag.value != 1) continue;
+    const int written =
+        std::snprintf(text + used, sizeof text - used, "%s%s", used == 0 ? "" : ", ", flag.words);
+    if (written < 0 || static_cast<std::size_t>(written) >= sizeof text - used) break;
+    used += static_cast<std::size_t>(written);
+  }
+  if (used == 0) std::snprintf(text, sizeof text, "no flags");
+}
+
+void NoteNotIdle(const DeviceStatus& status) {
+  char flags[kStatusFlagsTextBytes];
+  DescribeStatusFlags(status, flags);
+  NoteError(VELMORA_ERROR_NOT_IDLE, "the unit is not idle: state %d (%s), %s", static_cast<int>(status.state),
+            DescribeUnitState(status.state), flags);
 }
 
 }  // namespace device

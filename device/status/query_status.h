@@ -26,4 +26,15 @@ void DecodeStatusReply(const std::uint8_t* reply, DeviceStatus* status);
 // untouched) when no reply arrived. The caller holds the library's lock.
 bool QueryStatusLocked(DeviceStatus* status);
 
+// The state code in words ("idle", "scanning", ..., "unknown state").
+const char* DescribeUnitState(std::int32_t state);
+
+// The flags set, in words, jam and cover first ("card jammed, scan cover
+// raised"), or "no flags".
+constexpr int kStatusFlagsTextBytes = 160;
+void DescribeStatusFlags(const DeviceStatus& status, char (&text)[kStatusFlagsTextBytes]);
+
+// Notes VELMORA_ERROR_NOT_IDLE with the state and the flags.
+void NoteNotIdle(const DeviceStatus& status);
+
 }  // namespace device

@@ -3,6 +3,13 @@
 // twenty characters with the codes 0x30 to 0x43 (the digits, then ':' to
 // 'C'), in that order; its pipes are the device name, a backslash and the
 // pipe digit.
+//
+// When no name opens, the reason says whether a unit was found held by
+// another program (a name that exists but is taken, share mode 0) or none
+// answers at all, with the system's words for the first name.
+#include <cstring>
+
+#include "platform/failure.h"
 #include "transport/transport.h"
 
 namespace device {
@@ -22,14 +29,49 @@ bool OpenPipe(char* name, char pipeDigit, platform::FileHandle* slot) {
   name[kPipeDigitPosition] = pipeDigit;
   name[kPipeDigitPosition + 1] = '\0';
   *slot = platform::OpenDeviceFile(name);
-  return *slot != platform::kInvalidFile;
+  if (*slot != platform::kInvalidFile) return true;
+  if (platform::LastFailure().kind == platform::FailureKind::kBusy) {
+    NoteError(VELMORA_ERROR_UNIT_BUSY, "%s is held by another program (%s): close it and try again", name,
+              platform::LastFailureText());
+  } else {
+    NoteError(VELMORA_ERROR_PIPE_NOT_OPENED, "the unit was found but %s did not open: %s", name,
+              platform::LastFailureText());
+  }
+  return false;
+}
+
+// What the search of the twenty names saw, for the message when none
+// opened.
+struct SearchFindings {
+  char busyCharacter = 0;                         // the first name held by another program
+  char firstReason[platform::kFailureTextBytes];  // the system's words for the first name
+};
+
+void NoteNoUnit(const SearchFindings& findings) {
+  if (findings.busyCharacter != 0) {
+    NoteError(VELMORA_ERROR_UNIT_BUSY,
+              "a unit was found at \\\\.\\Usbscan%c but another program holds it (share mode 0): close that "
+              "program (another copy of the demo, velmora-scan or the bridge) and try again",
+              findings.busyCharacter);
+    return;
+  }
+  NoteError(VELMORA_ERROR_NO_UNIT,
+            "no unit answers under \\\\.\\Usbscan0 to \\\\.\\UsbscanC: is it plugged in and switched "
+            "on? (\\\\.\\Usbscan0: %s)",
+            findings.firstReason);
 }
 
 // Closes one slot if it holds a handle; the slot is marked closed only when
 // the close succeeded.
-bool CloseSlot(platform::FileHandle* slot) {
+bool CloseSlot(platform::FileHandle* slot, const char* what) {
   if (*slot == platform::kInvalidFile) return true;
-  if (!platform::CloseDeviceFile(*slot)) return false;
+  if (!platform::CloseDeviceFile(*slot)) {
+    char device[kDeviceNameTextBytes];
+    DescribeDeviceName(device);
+    NoteError(VELMORA_ERROR_CLOSE_FAILED, "closing %s of %s failed: %s", what, device,
+              platform::LastFailureText());
+    return false;
+  }
   *slot = platform::kInvalidFile;
   return true;
 }
@@ -51,13 +93,27 @@ void BuildDeviceName(char deviceCharacter, char (&name)[kDeviceNameBufferBytes])
 }
 
 bool OpenDeviceHandles() {
+  PortHandles& port = deviceState.port;
   char name[kDeviceNameBufferBytes];
+  SearchFindings findings;
+  findings.firstReason[0] = '\0';
   for (int i = 0; i < kDeviceNameCount; ++i) {
-    BuildDeviceName(DeviceCharacter(i), name);
-    deviceState.port.deviceHandle = platform::OpenDeviceFile(name);
-    if (deviceState.port.deviceHandle != platform::kInvalidFile) break;
+    const char character = DeviceCharacter(i);
+    BuildDeviceName(character, name);
+    port.deviceHandle = platform::OpenDeviceFile(name);
+    if (port.deviceHandle != platform::kInvalidFile) {
+      port.deviceCharacter = character;
+      break;
+    }
+    if (i == 0) std::strcpy(findings.firstReason, platform::LastFailureText());
+    if (findings.busyCharacter == 0 && platform::LastFailure().kind == platform::FailureKind::kBusy) {
+      findings.busyCharacter = character;
+    }
   }
-  if (deviceState.port.deviceHandle == platform::kInvalidFile) return false;
+  if (port.deviceHandle == platform::kInvalidFile) {
+    NoteNoUnit(findings);
+    return false;
+  }
   return OpenPipes(name);
 }
 
@@ -65,14 +121,26 @@ bool OpenDeviceHandlesUnder(char deviceCharacter) {
   char name[kDeviceNameBufferBytes];
   BuildDeviceName(deviceCharacter, name);
   deviceState.port.deviceHandle = platform::OpenDeviceFile(name);
-  if (deviceState.port.deviceHandle == platform::kInvalidFile) return false;
+  if (deviceState.port.deviceHandle == platform::kInvalidFile) {
+    if (platform::LastFailure().kind == platform::FailureKind::kBusy) {
+      NoteError(VELMORA_ERROR_UNIT_BUSY, "%s is held by another program (%s): close it and try again", name,
+                platform::LastFailureText());
+    } else {
+      NoteError(VELMORA_ERROR_NO_UNIT, "no unit answers at %s: %s", name, platform::LastFailureText());
+    }
+    return false;
+  }
+  deviceState.port.deviceCharacter = deviceCharacter;
   return OpenPipes(name);
 }
 
 bool CloseDeviceHandles() {
   PortHandles& port = deviceState.port;
-  return CloseSlot(&port.deviceHandle) && CloseSlot(&port.pipe1Handle) && CloseSlot(&port.statusPipeHandle) &&
-         CloseSlot(&port.dataPipeHandle);
+  const bool closed = CloseSlot(&port.deviceHandle, "the device") && CloseSlot(&port.pipe1Handle, "pipe 1") &&
+                      CloseSlot(&port.statusPipeHandle, "pipe 2") &&
+                      CloseSlot(&port.dataPipeHandle, "pipe 3");
+  if (closed) port.deviceCharacter = 0;
+  return closed;
 }
 
 bool AnyDeviceHandleOpen() {

@@ -27,6 +27,7 @@ bool SendCommand(int count, const std::uint8_t* bytes);
 // 200 ms pause). A read that delivers nothing is tried once more. True when
 // the last attempt delivered at least one byte; *bytesRead receives the
 // count. A short read is a success: the callers zero their buffers first.
+// Every false has its reason noted (state/last_error.h).
 bool ReadStatusPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 bool ReadDataPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 
@@ -56,5 +57,9 @@ bool CloseDeviceHandles();
 
 // True when any of the four slots holds a handle.
 bool AnyDeviceHandleOpen();
+
+// "\\.\Usbscan0": the name of the open unit, for messages ('?' when closed).
+constexpr int kDeviceNameTextBytes = 16;
+void DescribeDeviceName(char (&text)[kDeviceNameTextBytes]);
 
 }  // namespace device

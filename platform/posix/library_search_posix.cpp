@@ -29,14 +29,19 @@ bool EndsWithDllSuffix(const std::string& name) {
   return true;
 }
 
+// "Name.dll" (or "Name") as the file that stands for it: libName.so.
+std::string SharedObjectName(const std::string& name) {
+  std::string base = name;
+  if (EndsWithDllSuffix(base)) base.resize(base.size() - kWindowsSuffixLength);
+  return "lib" + base + ".so";
+}
+
 }  // namespace
 
 std::vector<std::string> LibraryCandidates(const std::string& name, const std::string& programFolder) {
   if (name.empty() || name.find('\\') != std::string::npos) return {};
   if (name.find('/') != std::string::npos) return {name};
-  std::string base = name;
-  if (EndsWithDllSuffix(base)) base.resize(base.size() - kWindowsSuffixLength);
-  const std::string fileName = "lib" + base + ".so";
+  const std::string fileName = SharedObjectName(name);
   std::vector<std::string> candidates;
   if (!programFolder.empty()) candidates.push_back(programFolder + "/" + fileName);
   // An installed kit's runtime libraries go by their SONAME alone (the
@@ -60,5 +65,10 @@ std::string RunningProgramFolder() {
 }  // namespace posix
 
 void KeepCurrentDirectoryOutOfLibrarySearch() {}
+
+std::string LibraryFileName(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  return posix::SharedObjectName(name);
+}
 
 }  // namespace platform

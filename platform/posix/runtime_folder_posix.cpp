@@ -44,11 +44,14 @@ bool IsSafeRuntimeFolder(const std::string& path, uid_t ownerUid) {
 
 bool PrepareRuntimeFolder(std::string* path) {
   const std::string xdg = UsableXdgRuntimeDir();
+  const std::string fallback = "/tmp/velmora-" + std::to_string(static_cast<unsigned long>(geteuid()));
   std::string folder;
-  if (!xdg.empty()) {
+  // XDG_RUNTIME_DIR may name the fallback folder itself (the demo points
+  // Qt there when it is unset): the units listen there, not below it.
+  if (!xdg.empty() && xdg != fallback) {
     folder = xdg + "/velmora";
   } else {
-    folder = "/tmp/velmora-" + std::to_string(static_cast<unsigned long>(geteuid()));
+    folder = fallback;
   }
   if (mkdir(folder.c_str(), kRuntimeFolderMode) != 0 && errno != EEXIST) return false;
   if (!IsSafeRuntimeFolder(folder, geteuid())) return false;

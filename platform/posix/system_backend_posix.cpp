@@ -4,10 +4,12 @@
 #include "platform/platform.h"
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include <unistd.h>
 
+#include "platform/failure.h"
 #include "posix/library_loader.h"
 #include "posix/stillimage_client.h"
 
@@ -25,7 +27,11 @@ void PausePosix(std::uint32_t milliseconds) {
   }
 }
 
-bool DeleteFilePosix(const char* path) { return path != nullptr && unlink(path) == 0; }
+bool DeleteFilePosix(const char* path) {
+  if (path != nullptr && unlink(path) == 0) return true;
+  NoteFailure(errno == ENOENT ? FailureKind::kNotFound : FailureKind::kOther, std::strerror(errno));
+  return false;
+}
 
 const PlatformBackend kPosixBackend = {
     posix::OpenStillImageName,

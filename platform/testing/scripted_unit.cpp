@@ -234,7 +234,14 @@ FileHandle ScriptedUnit::Open(const char* name) {
   for (const auto& handle : handles_) alreadyOpen = alreadyOpen || handle.second == key;
   const bool succeeded = opens && !alreadyOpen;
   Record({EventKind::kOpen, key, 0, {}, succeeded});
-  if (!succeeded) return kInvalidFile;
+  if (!succeeded) {
+    if (opens) {
+      NoteFailure(FailureKind::kBusy, "the name is already open (share mode 0)");
+    } else {
+      NoteFailure(FailureKind::kNotFound, "no such name");
+    }
+    return kInvalidFile;
+  }
   const FileHandle file = nextHandle_;
   nextHandle_ += 4;
   handles_[file] = key;
@@ -251,6 +258,7 @@ bool ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t count, std:
     const std::string* known = NameOfHandle(file);
     if (known == nullptr || unplugged_) {
       Record({EventKind::kRead, known ? *known : std::string(), count, {}, false});
+      NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
       return false;
     }
     name = *known;
@@ -268,6 +276,11 @@ bool ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t count, std:
 
   LockGuard guard(lock_);
   Record({EventKind::kRead, name, count, reply.bytes, reply.callSucceeds});
+  if (!reply.callSucceeds) {
+    NoteFailure(reply.failure, reply.failure == FailureKind::kTimedOut
+                                   ? "the semaphore timeout period has expired"
+                                   : "read failed");
+  }
   return reply.callSucceeds;
 }
 
@@ -280,6 +293,7 @@ bool ScriptedUnit::Write(FileHandle file, const void* data, std::uint32_t count,
   if (bytes != nullptr) offered.assign(bytes, bytes + count);
   if (known == nullptr || unplugged_) {
     Record({EventKind::kWrite, known ? *known : std::string(), 0, std::move(offered), false});
+    NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
     return false;
   }
   WriteReply reply = WriteReply::All();
@@ -287,6 +301,7 @@ bool ScriptedUnit::Write(FileHandle file, const void* data, std::uint32_t count,
   const std::uint32_t written = reply.acceptAll ? count : std::min(reply.accepted, count);
   if (done != nullptr) *done = written;
   Record({EventKind::kWrite, *known, written, std::move(offered), reply.callSucceeds});
+  if (!reply.callSucceeds) NoteFailure(FailureKind::kOther, "write failed");
   return reply.callSucceeds;
 }
 
@@ -301,6 +316,7 @@ bool ScriptedUnit::Close(FileHandle file) {
   const std::string name = *known;
   if (TakeOne(failingCloses_, name)) {
     Record({EventKind::kClose, name, 0, {}, false});
+    NoteFailure(FailureKind::kOther, "close failed");
     return false;
   }
   handles_.erase(file);
@@ -324,6 +340,9 @@ LibraryHandle ScriptedUnit::Load(const char* name) {
     ++loaded.references;
   }
   Record({EventKind::kLoadLibrary, key, 0, {}, library != nullptr});
+  if (library == nullptr && refusedLibraries_.count(key) != 0) {
+    NoteFailure(FailureKind::kNotFound, "the specified module could not be found");
+  }
   return library;
 }
 
@@ -334,7 +353,9 @@ void* ScriptedUnit::FindSymbol(LibraryHandle library, const char* symbol) {
     if (&fake.second != library) continue;
     if (fake.second.references <= 0) return nullptr;  // freed: the handle is stale
     auto found = fake.second.symbols.find(symbol);
-    return found == fake.second.symbols.end() ? nullptr : found->second;
+    if (found != fake.second.symbols.end()) return found->second;
+    NoteFailure(FailureKind::kNotFound, "the specified procedure could not be found");
+    return nullptr;
   }
   if (systemLibraries_.count(library) == 0) return nullptr;
   return SystemBackend().findSymbol(library, symbol);
@@ -357,6 +378,7 @@ bool ScriptedUnit::Free(LibraryHandle library) {
     }
   }
   Record({EventKind::kFreeLibrary, name, 0, {}, succeeded});
+  if (!succeeded) NoteFailure(FailureKind::kOther, "free failed");
   return succeeded;
 }
 

@@ -30,6 +30,8 @@ void SearchDefaultDirectoriesOnly() {
 
 }  // namespace
 
+std::string LibraryFileName(const std::string& name) { return name; }
+
 void KeepCurrentDirectoryOutOfLibrarySearch() {
   SearchDefaultDirectoriesOnly();
   SetDllDirectoryW(L"");

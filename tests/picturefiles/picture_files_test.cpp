@@ -170,7 +170,7 @@ TEST(BmpFilesTest, RulesDecideDepthAndSize) {
     bool reads;
   };
   const Case cases[] = {
-      {"32 bit, tool", thirtyTwo, kToolRules, false},
+      {"32 bit, tool (as 24 bit)", thirtyTwo, kToolRules, true},
       {"32 bit, unit", thirtyTwo, kUnitRules, true},
       {"40000 wide, tool", wide, kToolRules, false},
       {"40000 wide, unit", wide, kUnitRules, true},
@@ -188,6 +188,9 @@ TEST(BmpFilesTest, RulesDecideDepthAndSize) {
   EXPECT_EQ(bmp.picture.stride, 8);
   EXPECT_EQ(bmp.picture.pixels, thirtyTwo.pixels);
   EXPECT_EQ(bmp.paletteEntries, 0);
+  ASSERT_TRUE(picturefiles::DecodeBmp(thirtyTwo.Bytes(), kToolRules, bmp, error));
+  EXPECT_EQ(bmp.picture.bitCount, 24);
+  EXPECT_EQ(bmp.picture.pixels, std::vector<std::uint8_t>({1, 2, 3, 4, 5, 6, 0, 0}));
 }
 
 TEST(BmpFilesTest, MalformedFilesGiveMessages) {
@@ -202,14 +205,18 @@ TEST(BmpFilesTest, MalformedFilesGiveMessages) {
   add("cut in the header", b, 30);
   add("cut in the pixels", b, 54 + 1024 + 5);
   b = GreyBmp();
-  b.bitCount = 4;
-  add("4 bit", b);
+  b.bitCount = 2;
+  add("2 bit", b);
   b = GreyBmp();
   b.planes = 2;
   add("2 planes", b);
   b = GreyBmp();
+  b.compression = 4;
+  add("JPEG inside BMP", b);
+  b = GreyBmp();
+  b.bitCount = 24;
   b.compression = 1;
-  add("RLE", b);
+  add("RLE8 of 24 bit", b);
   b = GreyBmp();
   b.width = 0;
   add("width 0", b);
@@ -293,11 +300,24 @@ TEST(PngFilesTest, RoundTripAndDamage) {
     std::string error;
     ASSERT_TRUE(picturefiles::WritePngFile(picture, folder.File("round.png"), error)) << error;
     const std::vector<std::uint8_t> bytes = FileBytes(folder.File("round.png"));
-    Picture back;
-    ASSERT_TRUE(DecodePngPicture(bytes, back, error)) << error;
-    EXPECT_TRUE(SamePixels(picture, back)) << bitCount;
     ExpectRobustAgainstDamage(bytes, DecodePngPicture, 1000 + bitCount);
     ExpectRobustAgainstDamage(bytes, DecodePngGrey, 2000 + bitCount);
+    Picture back;
+    ASSERT_TRUE(DecodePngPicture(bytes, back, error)) << error;
+#ifdef _WIN32
+    if (bitCount == 1) {
+      // The Windows build's PNG writer has no 1-bit form: grey 0 and 255.
+      ASSERT_EQ(back.bitCount, 8);
+      for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+          const bool set = (picture.pixels[y * picture.stride + x / 8] >> (7 - x % 8)) & 1;
+          ASSERT_EQ(back.pixels[y * back.stride + x], set ? 255 : 0) << x << "," << y;
+        }
+      }
+      continue;
+    }
+#endif
+    EXPECT_TRUE(SamePixels(picture, back)) << bitCount;
   }
 }
 

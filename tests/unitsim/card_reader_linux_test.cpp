@@ -315,12 +315,12 @@ TEST(UnitPictureFiles, RefusesWhatItCannotRead) {
   velmora_test::ScratchFolder folder;
   std::string cut = SmallBmp(8, false);
   cut.resize(cut.size() - 3);
-  std::string rle = SmallBmp(8, false);
-  rle[30] = 1;
+  std::string twoBit = SmallBmp(8, false);
+  twoBit[28] = 2;  // a depth no BMP reader takes
   std::string wide = SmallBmp(8, false);
   PutU32(wide, 18, 70000);
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"cut.bmp", cut}, {"rle.bmp", rle}, {"wide.bmp", wide}, {"text.png", "not a picture"}};
+      {"cut.bmp", cut}, {"two-bit.bmp", twoBit}, {"wide.bmp", wide}, {"text.png", "not a picture"}};
   for (const auto& f : files) {
     SCOPED_TRACE(f.first);
     std::ofstream(folder.File(f.first), std::ios::binary) << f.second;

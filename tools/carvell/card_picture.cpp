@@ -5,7 +5,9 @@
 #include "card_picture.h"
 
 #include "bmp_files.h"
+#include "jpeg_files.h"
 #include "png_files.h"
+#include "tiff_files.h"
 #include "whole_file.h"
 
 namespace carvell_tool {
@@ -38,24 +40,52 @@ void PaletteToLevels(const picturefiles::BmpPicture& bmp, Picture& picture) {
 
 }  // namespace
 
-bool DecodeCardPicture(const std::vector<std::uint8_t>& bytes, Picture& picture, std::string& error) {
-  if (picturefiles::LooksLikeBmp(bytes)) {
-    picturefiles::BmpPicture bmp;
-    if (!picturefiles::DecodeBmp(bytes, kToolReadRules, bmp, error)) return false;
-    picture = std::move(bmp.picture);
-    PaletteToLevels(bmp, picture);
-    return true;
+bool DecodeCardPictures(const std::vector<std::uint8_t>& bytes, std::vector<Picture>& pages,
+                        std::string& error) {
+  pages.clear();
+  Picture picture;
+  switch (picturefiles::FormatOfBytes(bytes)) {
+    case picturefiles::FileFormat::kBmp: {
+      picturefiles::BmpPicture bmp;
+      if (!picturefiles::DecodeBmp(bytes, kToolReadRules, bmp, error)) return false;
+      picture = std::move(bmp.picture);
+      PaletteToLevels(bmp, picture);
+      break;
+    }
+    case picturefiles::FileFormat::kPng:
+      if (!picturefiles::DecodePng(bytes, kToolReadRules, picture, error)) return false;
+      break;
+    case picturefiles::FileFormat::kJpeg:
+      if (!picturefiles::DecodeJpeg(bytes, kToolReadRules, picture, error)) return false;
+      break;
+    case picturefiles::FileFormat::kTiff:
+      return picturefiles::DecodeTiff(bytes, kToolReadRules, pages, error);
+    case picturefiles::FileFormat::kUnknown:
+      error = "not a " + picturefiles::SupportedFormatNames() + " file";
+      return false;
   }
-  if (picturefiles::LooksLikePng(bytes))
-    return picturefiles::DecodePng(bytes, kToolReadRules, picture, error);
-  error = picturefiles::PngSupported() ? "not a BMP or PNG file" : "not a BMP file";
-  return false;
+  pages.push_back(std::move(picture));
+  return true;
+}
+
+bool DecodeCardPicture(const std::vector<std::uint8_t>& bytes, Picture& picture, std::string& error) {
+  std::vector<Picture> pages;
+  if (!DecodeCardPictures(bytes, pages, error)) return false;
+  picture = std::move(pages.front());
+  return true;
+}
+
+bool LoadCardPictures(const std::string& path, std::vector<Picture>& pages, std::string& error) {
+  std::vector<std::uint8_t> bytes;
+  if (!picturefiles::ReadWholeFile(path, kMaxFileBytes, bytes, error)) return false;
+  return DecodeCardPictures(bytes, pages, error);
 }
 
 bool LoadCardPicture(const std::string& path, Picture& picture, std::string& error) {
-  std::vector<std::uint8_t> bytes;
-  if (!picturefiles::ReadWholeFile(path, kMaxFileBytes, bytes, error)) return false;
-  return DecodeCardPicture(bytes, picture, error);
+  std::vector<Picture> pages;
+  if (!LoadCardPictures(path, pages, error)) return false;
+  picture = std::move(pages.front());
+  return true;
 }
 
 }  // namespace carvell_tool

@@ -1,124 +1,38 @@
-// The carvell tool: one file after another, each on its own.
+// The carvell tool's run: plan the batch (batch_plan.h), process each item
+// (item_work.h) in this process or, with -j N, in N worker processes of
+// the same program, and print what happened in the inputs' order: the
+// report lines on standard output, a message for every failure, the
+// progress line and a summary on standard error.
+//
+// A worker (the hidden --worker K/N) plans the same batch, handles the
+// items whose index modulo N is K and prints one line for each:
+//   index TAB outcome TAB code TAB message TAB report
+// with tabs, newlines and backslashes in the message escaped.
 #include "carvell_tool.h"
 
-#include <stdlib.h>
-#include <string.h>
-
-#include <filesystem>
-#include <new>
+#include <chrono>
+#include <string>
 #include <vector>
 
-#include "Carvell.h"
-#include "analysis/analysis_state.h"
-#include "bmp_files.h"
-#include "card_picture.h"
-#include "image/wrap_pixel_buffer.h"
-#include "pipeline/carvell_pipeline.h"
-#include "pipeline/process_card_picture.h"
+#include "batch_plan.h"
+#include "item_work.h"
+#include "platform/child_process.h"
+#include "platform/lock.h"
 #include "platform/platform.h"
-#include "png_files.h"
+#include "platform/thread.h"
 #include "tool_options.h"
 #include "velmora_version.h"
 
 namespace carvell_tool {
 namespace {
 
-bool IsSeparator(char c) {
-#ifdef _WIN32
-  return c == '/' || c == '\\' || c == ':';
-#else
-  return c == '/';
-#endif
-}
-
-std::string Lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
-// Folder part (with its separator), name without extension, extension.
-void SplitPath(const std::string& path, std::string& folder, std::string& stem, std::string& ext) {
-  size_t slash = path.size();
-  while (slash > 0 && !IsSeparator(path[slash - 1])) --slash;
-  folder = path.substr(0, slash);
-  const std::string name = path.substr(slash);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) {
-    stem = name;
-    ext.clear();
-  } else {
-    stem = name.substr(0, dot);
-    ext = name.substr(dot + 1);
-  }
-}
-
-bool SavePicture(const Picture& picture, const std::string& path, std::string& error) {
-  std::string folder, stem, ext;
-  SplitPath(path, folder, stem, ext);
-  ext = Lower(ext);
-  if (ext == "png") return picturefiles::WritePngFile(picture, path, error);
-  if (ext != "bmp") {
-    error = "the output name must end in .bmp" + std::string(picturefiles::PngSupported() ? " or .png" : "");
-    return false;
-  }
-  if (!picturefiles::WriteBmpFile(picture, path)) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
-// Runs the library's pipeline on a copy of the picture in this process, to
-// tell why Carvell failed or to read the geometry it found. Returns 1 with
-// the result's size, 0 when no card was found, -1 when the result would be
-// larger than the picture.
-int AnalysePicture(const Picture& picture, int mode, int threshold, int* width, int* height) {
-  std::vector<uint8_t> copy = picture.pixels;
-  BitmapImage input = {};
-  BitmapImage result = {};
-  int outcome = 0;
-  cardimage::StoreCarvellThreshold(threshold);
-  if (cardimage::WrapPixelBuffer(copy.data(), picture.width, picture.height, picture.bitCount, &input)) {
-    const unsigned char black[3] = {0, 0, 0};
-    if (cardimage::ProcessCardPicture(input, result, mode, black)) {
-      outcome = result.imageSize > input.imageSize ? -1 : 1;
-      *width = result.width;
-      *height = result.height;
-    }
-  }
-  free(input.rows);
-  free(result.pixels);
-  return outcome;
-}
-
-const char* FailureText(int outcome) {
-  return outcome < 0 ? "the card's result would be larger than the picture" : "no card found";
-}
-
-std::string ReportLine(const std::string& file, int outcome, int width, int height) {
-  std::string line = "{\"file\":" + JsonString(file);
-  if (outcome != 1) {
-    return line + ",\"card\":false,\"error\":" + JsonString(FailureText(outcome)) + "}";
-  }
-  const cardimage::CardCorners& c = cardimage::analysisState.corners;
-  // Degrees as the library converts them, with its own rounded pi.
-  double skew = cardimage::analysisState.geometry.skewAngle * cardimage::kDegreesPerRadian;
-  if (skew > 180.0) skew -= 360.0;
-  char text[512];
-  snprintf(text, sizeof text,
-           ",\"card\":true,\"corners\":{\"left\":[%d,%d],\"top\":[%d,%d],\"right\":[%d,%d],"
-           "\"bottom\":[%d,%d]},\"skewDegrees\":%.4f,\"width\":%d,\"height\":%d}",
-           c.left.x, c.left.y, c.top.x, c.top.y, c.right.x, c.right.y, c.bottom.x, c.bottom.y, skew, width,
-           height);
-  return line + text;
-}
+constexpr std::uint32_t kResultPollMilliseconds = 20;
 
 struct Progress {
   FILE* err;
   bool shown;
   size_t width = 0;
-  void Show(int k, int total, const std::string& file) {
+  void Show(size_t k, size_t total, const std::string& file) {
     if (!shown) return;
     std::string line = "[" + std::to_string(k) + "/" + std::to_string(total) + "] " + file;
     if (line.size() > 76) line = line.substr(0, 73) + "...";
@@ -134,124 +48,213 @@ struct Progress {
   }
 };
 
-// The Carvell library, bound at run time by file and export name as the
-// kit's own callers bind it, on first use.
-struct CarvellBinding {
-  platform::LibraryHandle library = nullptr;
-  CarvellFunction carvell = nullptr;
-  bool tried = false;
-
-  CarvellFunction Get() {
-    if (!tried) {
-      tried = true;
-      library = platform::LoadLibraryByName("Carvell.dll");
-      if (library != nullptr) {
-        carvell = reinterpret_cast<CarvellFunction>(platform::FindLibrarySymbol(library, "Carvell"));
-      }
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else {
+      out += c;
     }
-    return carvell;
   }
-  ~CarvellBinding() {
-    if (library != nullptr) platform::FreeLibraryHandle(library);
+  return out;
+}
+
+std::string Unescape(const std::string& text) {
+  std::string out;
+  for (size_t k = 0; k < text.size(); ++k) {
+    if (text[k] != '\\' || k + 1 == text.size()) {
+      out += text[k];
+      continue;
+    }
+    const char next = text[++k];
+    out += next == 't' ? '\t' : next == 'n' ? '\n' : next;
+  }
+  return out;
+}
+
+std::string WorkerLine(size_t index, const ItemResult& result) {
+  return std::to_string(index) + "\t" + std::to_string(static_cast<int>(result.outcome)) + "\t" +
+         std::to_string(result.code) + "\t" + Escape(result.message) + "\t" + result.report + "\n";
+}
+
+bool ParseWorkerLine(const std::string& line, size_t* index, ItemResult* result) {
+  std::vector<std::string> fields;
+  size_t start = 0;
+  for (int k = 0; k < 4; ++k) {
+    const size_t tab = line.find('\t', start);
+    if (tab == std::string::npos) return false;
+    fields.push_back(line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  *index = static_cast<size_t>(std::stoul(fields[0]));
+  result->outcome = static_cast<ItemOutcome>(std::stoi(fields[1]));
+  result->code = std::stoi(fields[2]);
+  result->message = Unescape(fields[3]);
+  result->report = line.substr(start);
+  return true;
+}
+
+// The results of a run as they come in, in any order; shown in order.
+struct Results {
+  platform::Lock lock;
+  std::vector<ItemResult> items;
+  std::vector<bool> arrived;
+  size_t count = 0;
+
+  void Put(size_t index, ItemResult result) {
+    platform::LockGuard guard(lock);
+    if (index >= items.size() || arrived[index]) return;
+    items[index] = std::move(result);
+    arrived[index] = true;
+    ++count;
   }
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  std::error_code error;
-  return std::filesystem::equivalent(a, b, error);
+struct Worker {
+  platform::ChildHandle child = nullptr;
+  platform::ThreadHandle reader = nullptr;
+  Results* results = nullptr;
+};
+
+// A worker's output, line by line, into the results.
+void ReadWorker(void* argument) {
+  Worker& worker = *static_cast<Worker*>(argument);
+  std::string pending;
+  char block[4096];
+  for (int got; (got = platform::ReadChildOutput(worker.child, block, sizeof block)) > 0;) {
+    pending.append(block, static_cast<size_t>(got));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1)) {
+      size_t index = 0;
+      ItemResult result;
+      try {
+        if (ParseWorkerLine(pending.substr(0, end), &index, &result)) worker.results->Put(index, result);
+      } catch (...) {
+      }
+    }
+  }
 }
 
-const int kFileDone = 0;
-const int kFileFailed = 1;
-const int kNoLibrary = 2;
+// What the run comes to, and how it is told.
+struct Run {
+  const ToolOptions& options;
+  const std::vector<BatchItem>& items;
+  FILE* out;
+  FILE* err;
+  Progress progress;
+  size_t shown = 0;  // results printed so far, in order
+  int done = 0, noCard = 0, unreadable = 0, failed = 0;
+  bool noLibrary = false;
+};
 
-// One input: read it, then report it or process and write it. Returns
-// kFileDone, kFileFailed with problem set, or kNoLibrary.
-int ProcessOneFile(const ToolOptions& options, int k, CarvellBinding& binding, Progress& progress, FILE* out,
-                   std::string& problem) {
-  const std::string& input = options.inputs[k];
-  Picture picture;
-  if (!LoadCardPicture(input, picture, problem)) return kFileFailed;
-  if (options.report) {
-    int width = 0, height = 0;
-    const int outcome = AnalysePicture(picture, options.mode, options.threshold, &width, &height);
-    progress.Clear();
-    fprintf(out, "%s\n", ReportLine(input, outcome, width, height).c_str());
+// Prints the results that have arrived, in the items' order.
+void ShowArrived(Run& run, Results& results) {
+  for (;;) {
+    ItemResult result;
+    {
+      platform::LockGuard guard(results.lock);
+      if (run.shown >= results.items.size() || !results.arrived[run.shown]) return;
+      result = results.items[run.shown];
+    }
+    const BatchItem& item = run.items[run.shown++];
+    run.progress.Show(run.shown, run.items.size(), item.label);
+    if (!result.report.empty() && result.outcome != ItemOutcome::kNoLibrary) {
+      run.progress.Clear();
+      fprintf(run.out, "%s\n", result.report.c_str());
+      fflush(run.out);
+    }
+    switch (result.outcome) {
+      case ItemOutcome::kDone:
+        ++run.done;
+        continue;
+      case ItemOutcome::kNoCard:
+        ++run.noCard;
+        break;
+      case ItemOutcome::kUnreadable:
+        ++run.unreadable;
+        break;
+      case ItemOutcome::kNoLibrary:
+        run.noLibrary = true;
+        break;
+      case ItemOutcome::kFailed:
+        ++run.failed;
+        break;
+    }
+    run.progress.Clear();
+    fprintf(run.err, "carvell: %s: %s\n", item.label.c_str(), result.message.c_str());
+  }
+}
+
+void RunHere(Run& run, Results& results) {
+  CarvellBinding binding;
+  for (size_t k = 0; k < run.items.size() && !run.noLibrary; ++k) {
+    results.Put(k, ProcessItem(run.options, run.items[k], binding));
+    ShowArrived(run, results);
+  }
+}
+
+// The items of one worker, printed for the parent.
+int RunAsWorker(const ToolOptions& options, const std::vector<BatchItem>& items, FILE* out) {
+  CarvellBinding binding;
+  for (size_t k = static_cast<size_t>(options.workerIndex); k < items.size();
+       k += static_cast<size_t>(options.workerCount)) {
+    fputs(WorkerLine(k, ProcessItem(options, items[k], binding)).c_str(), out);
     fflush(out);
-    if (outcome == 1) return kFileDone;
-    problem = FailureText(outcome);
-    return kFileFailed;
   }
-  const CarvellFunction carvell = binding.Get();
-  if (carvell == nullptr) return kNoLibrary;
-  const std::string output = OutputPathFor(input, k + 1, options.pattern, options.outputDir);
-  if (SameFile(output, input)) {
-    problem = "the output " + output + " would replace the input";
-    return kFileFailed;
+  return 0;
+}
+
+bool RunWorkers(Run& run, Results& results, int argc, const char* const* argv, const std::string& program) {
+  const int count = std::min<int>(run.options.jobs, static_cast<int>(run.items.size()));
+  std::vector<Worker> workers(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    arguments.push_back("--worker");
+    arguments.push_back(std::to_string(k) + "/" + std::to_string(count));
+    std::string error;
+    workers[k].results = &results;
+    workers[k].child = platform::StartChildProcess(program, arguments, &error);
+    if (workers[k].child == nullptr) {
+      fprintf(run.err, "carvell: %s\n", error.c_str());
+      continue;
+    }
+    workers[k].reader = platform::StartThread(ReadWorker, &workers[k]);
   }
-  Picture result = picture;
-  int width = picture.width, height = picture.height;
-  if (carvell(result.pixels.data(), &width, &height, picture.bitCount, options.mode, options.threshold) !=
-      1) {
-    int unused = 0;
-    problem = FailureText(AnalysePicture(picture, options.mode, options.threshold, &unused, &unused));
-    return kFileFailed;
+  bool readersRun = true;
+  while (readersRun) {
+    ShowArrived(run, results);
+    readersRun = false;
+    for (const Worker& worker : workers)
+      readersRun = readersRun || (worker.reader && !platform::ThreadHasEnded(worker.reader));
+    if (readersRun) platform::Pause(kResultPollMilliseconds);
   }
-  result.width = width;
-  result.height = height;
-  result.stride = picturefiles::RowStride(width, picture.bitCount);
-  result.pixels.resize(static_cast<size_t>(result.stride) * height);
-  return SavePicture(result, output, problem) ? kFileDone : kFileFailed;
+  bool allEnded = true;
+  for (Worker& worker : workers) {
+    platform::JoinThread(worker.reader);
+    if (worker.child == nullptr || platform::WaitChildProcess(worker.child) != 0) allEnded = false;
+  }
+  ShowArrived(run, results);
+  return allEnded && results.count == run.items.size();
+}
+
+void ShowSummary(const Run& run, double seconds) {
+  if (run.items.size() < 2) return;
+  fprintf(run.err, "carvell: %zu inputs: %d done, %d no card, %d unreadable, %d failed, %.1f s\n",
+          run.items.size(), run.done, run.noCard, run.unreadable, run.failed, seconds);
 }
 
 }  // namespace
 
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escape[8];
-      snprintf(escape, sizeof escape, "\\u%04x", c);
-      out += escape;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-std::string OutputPathFor(const std::string& input, int index, const std::string& pattern,
-                          const std::string& outputDir) {
-  std::string folder, stem, ext;
-  SplitPath(input, folder, stem, ext);
-  if (ext.empty()) ext = "bmp";
-  std::string name;
-  for (size_t k = 0; k < pattern.size(); ++k) {
-    if (pattern.compare(k, 6, "{name}") == 0) {
-      name += stem;
-      k += 5;
-    } else if (pattern.compare(k, 5, "{ext}") == 0) {
-      name += ext;
-      k += 4;
-    } else if (pattern.compare(k, 3, "{n}") == 0) {
-      name += std::to_string(index);
-      k += 2;
-    } else {
-      name += pattern[k];
-    }
-  }
-  if (!outputDir.empty()) {
-    folder = outputDir;
-    if (!IsSeparator(folder.back())) folder += '/';
-  }
-  return folder + name;
-}
-
 int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool showProgress) {
+  return RunCarvellTool(argc, argv, out, err, showProgress, platform::RunningProgramPath());
+}
+
+int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool showProgress,
+                   const std::string& workerProgram) {
   ToolOptions options;
   std::string error;
   if (!ParseToolOptions(argc, argv, options, error)) {
@@ -266,34 +269,34 @@ int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool
     fprintf(out, "carvell %s\n", VELMORA_VERSION);
     return 0;
   }
-  const int total = static_cast<int>(options.inputs.size());
-  Progress progress = {err, showProgress && !options.quiet && total > 1};
-  CarvellBinding binding;
-  int failures = 0;
-  for (int k = 0; k < total; ++k) {
-    const std::string& input = options.inputs[k];
-    progress.Show(k + 1, total, input);
-    std::string problem;
-    int outcome;
-    try {
-      outcome = ProcessOneFile(options, k, binding, progress, out, problem);
-    } catch (const std::bad_alloc&) {
-      outcome = kFileFailed;
-      problem = "not enough memory for this picture";
-    }
-    if (outcome == kNoLibrary) {
-      progress.Clear();
-      fprintf(err, "carvell: cannot load the Carvell library (Carvell.dll / libCarvell.so)\n");
-      return 2;
-    }
-    if (outcome == kFileFailed) {
-      progress.Clear();
-      fprintf(err, "carvell: %s: %s\n", input.c_str(), problem.c_str());
-      ++failures;
-    }
+  std::vector<BatchItem> items;
+  if (!PlanBatch(options, items, error)) {
+    fprintf(err, "carvell: %s; nothing was written\n", error.c_str());
+    return 2;
   }
-  progress.Clear();
-  return failures == 0 ? 0 : 1;
+  if (options.workerCount > 0) return RunAsWorker(options, items, out);
+
+  const auto start = std::chrono::steady_clock::now();
+  Run run{options, items, out, err, Progress{err, showProgress && !options.quiet && items.size() > 1}};
+  Results results;
+  results.items.resize(items.size());
+  results.arrived.assign(items.size(), false);
+  bool complete = true;
+  if (options.jobs > 1 && items.size() > 1) {
+    complete = RunWorkers(run, results, argc, argv, workerProgram);
+  } else {
+    RunHere(run, results);
+  }
+  run.progress.Clear();
+  if (run.noLibrary) return 2;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ShowSummary(run, seconds);
+  if (!complete) {
+    fprintf(err, "carvell: a worker process ended early; %zu of %zu inputs were handled\n", results.count,
+            items.size());
+    return 1;
+  }
+  return run.done == static_cast<int>(items.size()) ? 0 : 1;
 }
 
 }  // namespace carvell_tool

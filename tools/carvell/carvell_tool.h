@@ -8,20 +8,19 @@
 
 #include <string>
 
+#include "batch_plan.h"
+#include "item_work.h"
+
 namespace carvell_tool {
 
-// Runs the tool on argv; report lines go to out, messages and the progress
-// line to err (the progress line only when showProgress, i.e. err is a
-// terminal). Returns the exit status: 0 all files done, 1 some file
-// failed, 2 a bad command line.
+// Runs the tool on argv; report lines go to out, messages, the progress
+// line (only when showProgress, i.e. err is a terminal) and the summary to
+// err. Returns the exit status: 0 all files done, 1 some file failed, 2 a
+// bad command line, clashing names or no Carvell library. With -j the
+// worker processes are copies of workerProgram (by default the running
+// program).
 int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool showProgress);
-
-// The output file name for input number index (1-based) by pattern, in
-// outputDir or, when that is empty, in the input's own folder.
-std::string OutputPathFor(const std::string& input, int index, const std::string& pattern,
-                          const std::string& outputDir);
-
-// A text as a JSON string, quotes included.
-std::string JsonString(const std::string& text);
+int RunCarvellTool(int argc, const char* const* argv, FILE* out, FILE* err, bool showProgress,
+                   const std::string& workerProgram);
 
 }  // namespace carvell_tool

@@ -23,6 +23,22 @@ bool ParseMethod(const std::string& name, int& mode) {
   return true;
 }
 
+constexpr int kMaxJobs = 64;
+
+bool ParseCount(const std::string& text, int low, int high, int& value) {
+  if (text.empty() || text.size() > 6) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  value = atoi(text.c_str());
+  return value >= low && value <= high;
+}
+
+bool ParseWorker(const std::string& text, ToolOptions& options) {
+  const size_t slash = text.find('/');
+  return slash != std::string::npos && ParseCount(text.substr(slash + 1), 1, kMaxJobs, options.workerCount) &&
+         ParseCount(text.substr(0, slash), 0, options.workerCount - 1, options.workerIndex);
+}
+
 bool ParseThreshold(const std::string& text, int& threshold) {
   if (text.empty() || text.size() > 3) return false;
   for (char c : text)
@@ -46,33 +62,34 @@ std::string ToolUsage() {
       "                         pictures always use their own method\n"
       "  -t, --threshold N      brightness threshold of the card, 1..255\n"
       "                         (default 160)\n"
-      "  -d, --output-dir DIR   folder for the results (default: each input's\n"
-      "                         own folder)\n"
+      "  -d, --output-dir DIR   folder for the results, made when missing\n"
+      "                         (default: each input's own folder)\n"
       "  -o, --output PATTERN   result file name; {name} is the input's name\n"
-      "                         without folder and extension, {ext} its\n"
-      "                         extension, {n} its number in the run (default\n"
-      "                         \"{name}-card.{ext}\"); the extension .bmp or\n"
-      "                         .png chooses the format\n"
-      "  -r, --report           print what is found as one JSON line a file\n"
-      "                         (corners, skew in degrees, result size) and\n"
-      "                         write no pictures\n"
+      "                         without folder and extension (with -PAGE for a\n"
+      "                         page of a multi-page TIFF), {ext} its extension,\n"
+      "                         {n} its number in the run (default\n"
+      "                         \"{name}-card.{ext}\"); the extension chooses the\n"
+      "                         format: .bmp, .png, .tif or .jpg\n"
+      "  -j, --jobs N           work in N processes at once (default 1)\n"
+      "  -r, --report           print one JSON line for every input: what is\n"
+      "                         found (corners, skew in degrees, result size)\n"
+      "                         or why not; write no pictures\n"
       "  -q, --quiet            no progress line\n"
       "  -h, --help             this text\n"
       "      --version          the kit's version\n"
       "\n";
-  if (picturefiles::PngSupported()) {
-    text += "Reads and writes BMP (24, 8 and 1 bit, uncompressed) and PNG files.\n";
-  } else {
-    text +=
-        "Reads and writes BMP files only (24, 8 and 1 bit, uncompressed): this\n"
-        "build has no PNG support.\n";
-  }
+  text += "Reads and writes " + picturefiles::SupportedFormatNames() +
+          " files (BMP: 1, 4, 8, 16, 24 and 32 bit,\n"
+          "RLE4, RLE8 and bit fields; each page of a TIFF file is an input), and keeps\n"
+          "the input's resolution in the result.\n";
   text +=
       "\n"
       "Each file is handled on its own: one that cannot be read, or in which no\n"
-      "card is found, gets a message and the run goes on. The exit status is 0\n"
-      "when every file succeeded, 1 when one failed, 2 for a bad command line\n"
-      "or a Carvell library that cannot be loaded.\n"
+      "card is found, gets a message and the run goes on; a batch ends with a\n"
+      "summary. Two inputs that would write the same file stop the run before\n"
+      "anything is written. The exit status is 0 when every file succeeded, 1\n"
+      "when one failed, 2 for a bad command line, names that clash, an output\n"
+      "folder that cannot be made, or a Carvell library that cannot be loaded.\n"
       "While it works the library keeps a snapshot of each picture in the current\n"
       "folder, named by the time in seconds; it is removed afterwards.\n";
   return text;
@@ -129,6 +146,17 @@ bool ParseToolOptions(int argc, const char* const* argv, ToolOptions& options, s
       if (!takeValue(text)) return false;
       if (!ParseThreshold(text, options.threshold)) {
         error = "the threshold must be a number from 1 to 255";
+        return false;
+      }
+    } else if (arg == "-j" || arg == "--jobs") {
+      if (!takeValue(text)) return false;
+      if (!ParseCount(text, 1, kMaxJobs, options.jobs)) {
+        error = "the number of jobs must be 1 to " + std::to_string(kMaxJobs);
+        return false;
+      }
+    } else if (arg == "--worker") {
+      if (!takeValue(text) || !ParseWorker(text, options)) {
+        error = "--worker takes INDEX/COUNT";
         return false;
       }
     } else if (arg == "-d" || arg == "--output-dir") {

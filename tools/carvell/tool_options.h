@@ -15,6 +15,12 @@ struct ToolOptions {
   bool quiet = false;   // no progress line
   bool help = false;
   bool version = false;  // print the kit's version
+  int jobs = 1;          // worker processes (-j)
+  // A worker process started by -j (the hidden --worker K/N): it handles
+  // the items whose index modulo workerCount is workerIndex and prints
+  // their results for the parent.
+  int workerIndex = -1;
+  int workerCount = 0;
   std::vector<std::string> inputs;
 };
 

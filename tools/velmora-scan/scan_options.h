@@ -1,29 +1,35 @@
 // The command line of velmora-scan.
 //
-//   velmora-scan [-o BASE] [-t THRESHOLD] [-w SECONDS]
-//   velmora-scan --help | --version
+//   velmora-scan [-d C] [-o BASE] [-t N] [-w SECONDS] [--format F] [--batch[=COUNT]]
+//   velmora-scan -L | --version | --help
 //
-//   -o, --output BASE       the picture file name or base (default "card"):
-//                           one side gives BASE (".bmp" added unless it ends
-//                           so), two sides BASE-0.bmp and BASE-1.bmp
-//   -t, --threshold N       brightness threshold of the card, 0-255 (0: the
-//                           card image library's default; default 80)
-//   -w, --wait SECONDS      wait up to this long for the unit to become idle
-//                           before reading (a card still being fed or
-//                           scanned); default 0
+// Values follow their option as the next argument or, for the long forms,
+// after "=" (--batch takes its count only so).
 #pragma once
 
 #include <string>
 
+// The picture file formats the tool writes; the library writes BMP and the
+// tool converts the others from it.
+enum class PictureFormat { kBmp, kPng, kTiff, kJpeg };
+
 struct ScanOptions {
-  std::string output = "card";
+  std::string output = "card";  // base name, without the format's extension
   int threshold = 80;
   int waitSeconds = 0;
-  bool help = false;
+  char device = 0;  // 0: the first unit that answers
+  PictureFormat format = PictureFormat::kBmp;
+  bool batch = false;
+  int batchCount = 0;  // 0: until Ctrl-C
+  bool list = false;
   bool version = false;
+  bool help = false;
 };
 
 // False, with the reason in *error, for a bad command line.
-bool ParseScanOptions(int argc, char** argv, ScanOptions* options, std::string* error);
+bool ParseScanOptions(int argc, const char* const* argv, ScanOptions* options, std::string* error);
+
+// The extension of a format, with its dot (".bmp", ".png", ".tif", ".jpg").
+const char* FormatExtension(PictureFormat format);
 
 extern const char kScanUsage[];

@@ -10,8 +10,14 @@
 // has nothing to change.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 void KeepCurrentDirectoryOutOfLibrarySearch();
+
+// The file a plain library name stands for, as this platform spells it in
+// messages: "Carvell.dll" on Windows, "libCarvell.so" on Linux.
+std::string LibraryFileName(const std::string& name);
 
 }  // namespace platform

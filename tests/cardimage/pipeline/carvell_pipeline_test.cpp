@@ -7,10 +7,12 @@
 
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "analysis/analysis_state.h"
 #include "image/wrap_pixel_buffer.h"
 #include "image/write_bitmap_file.h"
+#include "pipeline/carvell_failure.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/process_card_picture.h"
 #include "pipeline/snapshot_file.h"
@@ -100,14 +102,20 @@ struct FailureCase {
   int mode;
   bool blank;  // no card in the picture
   int height;  // rows passed (-1: the picture's)
+  int code;    // CarvellGetLastError's
+  const char* words;
 };
 
 // Each failure gives 0 and leaves buffer, width and height as they were.
 TEST_F(CarvellPipelineTest, FailuresLeaveTheCallersDataAlone) {
   const FailureCase cases[] = {
-      {"32-bit", 8, 32, 2, false, -1},      {"4-bit", 8, 4, 2, false, -1},  {"mode 5", 8, 8, 5, false, -1},
-      {"mode 0", 24, 24, 0, false, -1},     {"no card", 8, 8, 2, true, -1}, {"height 0", 8, 8, 2, false, 0},
-      {"no card 1-bit", 1, 1, 2, true, -1},
+      {"32-bit", 8, 32, 2, false, -1, CARVELL_ERROR_BIT_COUNT, "bitCount 32"},
+      {"4-bit", 8, 4, 2, false, -1, CARVELL_ERROR_BIT_COUNT, "bitCount 4"},
+      {"mode 5", 8, 8, 5, false, -1, CARVELL_ERROR_BAD_MODE, "mode 5"},
+      {"mode 0", 24, 24, 0, false, -1, CARVELL_ERROR_BAD_MODE, "mode 0"},
+      {"no card", 8, 8, 2, true, -1, CARVELL_ERROR_NO_SIDE_EDGES, "side edges"},
+      {"height 0", 8, 8, 2, false, 0, CARVELL_ERROR_NO_SIDE_EDGES, "threshold 80"},
+      {"no card 1-bit", 1, 1, 2, true, -1, CARVELL_ERROR_NO_SIDE_EDGES, "side edges"},
   };
   for (const FailureCase& c : cases) {
     CallerPicture picture = SmallScan(c.bitCount, -3.0);
@@ -115,12 +123,57 @@ TEST_F(CarvellPipelineTest, FailuresLeaveTheCallersDataAlone) {
     std::vector<uint8_t> buffer = picture.pixels;
     int width = picture.width, height = c.height >= 0 ? c.height : picture.height;
     const int heightBefore = height;
+    cardimage::StoreCarvellThreshold(80);
     EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, c.argument, c.mode), 0) << c.what;
+    char text[400];
+    EXPECT_EQ(cardimage::ReadCarvellFailure(text, sizeof text), c.code) << c.what << ": " << text;
+    EXPECT_NE(std::string(text).find(c.words), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(width, picture.width) << c.what;
     EXPECT_EQ(height, heightBefore) << c.what;
     EXPECT_TRUE(buffer == picture.pixels) << c.what;
   }
   EXPECT_TRUE(FolderFiles().empty());
+}
+
+// A bright shape on a dark 8-bit picture, for the stages' own failures.
+struct Shape {
+  const char* what;
+  int width, height;
+  int left, top, right, bottom;  // the bright rectangle, inclusive
+  int code;
+  const char* stage;
+};
+
+// Each analysis stage that can find no card has its code, and the text
+// names the stage and the threshold in force; a success clears it.
+TEST_F(CarvellPipelineTest, EachStageThatFindsNoCardSaysSo) {
+  const Shape shapes[] = {
+      {"nothing bright", 60, 60, 0, 0, -1, -1, CARVELL_ERROR_NO_SIDE_EDGES, "side edges"},
+      {"two bright columns", 50, 50, 10, 5, 11, 40, CARVELL_ERROR_NO_TOP_BOTTOM_EDGES,
+       "top and bottom edges"},
+      {"a 6 x 6 square", 60, 60, 10, 10, 15, 15, CARVELL_ERROR_SIDE_SELECTION, "side selection"},
+      {"a band from top to bottom", 200, 150, 50, 0, 150, 149, CARVELL_ERROR_GEOMETRY, "geometry"},
+  };
+  for (const Shape& shape : shapes) {
+    const int stride = (shape.width + 3) & ~3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * shape.height, 20);
+    for (int y = shape.top; y <= shape.bottom; ++y) {
+      for (int x = shape.left; x <= shape.right; ++x) pixels[static_cast<size_t>(y) * stride + x] = 230;
+    }
+    int width = shape.width, height = shape.height;
+    cardimage::StoreCarvellThreshold(0);
+    EXPECT_EQ(cardimage::RunCarvell(pixels.data(), &width, &height, 8, 2), 0) << shape.what;
+    char text[400];
+    EXPECT_EQ(cardimage::ReadCarvellFailure(text, sizeof text), shape.code) << shape.what << ": " << text;
+    EXPECT_NE(std::string(text).find(shape.stage), std::string::npos) << text;
+    EXPECT_NE(std::string(text).find("(threshold 160)"), std::string::npos) << text;
+  }
+  CallerPicture card = SmallScan(8, 2.0);
+  int width = card.width, height = card.height;
+  ASSERT_EQ(cardimage::RunCarvell(card.pixels.data(), &width, &height, 8, 2), 1);
+  char text[8] = "x";
+  EXPECT_EQ(cardimage::ReadCarvellFailure(text, sizeof text), CARVELL_OK);
+  EXPECT_STREQ(text, "");
 }
 
 TEST_F(CarvellPipelineTest, OneBitPicturesIgnoreTheMode) {
@@ -142,6 +195,9 @@ TEST_F(CarvellPipelineTest, ResultLargerThanTheInputFails) {
   std::vector<uint8_t> result = ProcessCopy(picture, 2, &resultWidth, &resultHeight);
   ASSERT_GT(result.size(), picture.pixels.size()) << "the pipeline must make a larger result";
   EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, 1, 2), 0);
+  char text[400];
+  EXPECT_EQ(cardimage::ReadCarvellFailure(text, sizeof text), CARVELL_ERROR_RESULT_TOO_LARGE) << text;
+  EXPECT_NE(std::string(text).find("1120 x 180"), std::string::npos) << text;
   EXPECT_EQ(width, 1120);
   EXPECT_EQ(height, 180);
   EXPECT_TRUE(buffer == picture.pixels);

@@ -1,6 +1,7 @@
 // The test doubles of demo_fakes.h.
 #include "demo_fakes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -50,6 +51,16 @@ int VELMORA_CALL FakeReadPictureDataToBmp(const char* fileName, int* pictureMode
   return 1;
 }
 
+int VELMORA_CALL FakeVelmoraGetLastError(char* text, int size) {
+  if (text != nullptr && size > 0) {
+    const std::string& reason = installedDevice->lastErrorText;
+    const std::size_t length = std::min(reason.size(), static_cast<std::size_t>(size) - 1);
+    reason.copy(text, length);
+    text[length] = '\0';
+  }
+  return installedDevice->lastErrorCode;
+}
+
 void* FakeLoad(const char* fileName) {
   Record(std::string("load ") + fileName);
   return installedDevice->libraryMissing ? nullptr : &libraryToken;
@@ -65,6 +76,9 @@ void* FakeFindSymbol(void* library, const char* name) {
   if (symbol == "CloseUSBPort") return reinterpret_cast<void*>(&FakeCloseUSBPort);
   if (symbol == "QueryStatus") return reinterpret_cast<void*>(&FakeQueryStatus);
   if (symbol == "ReadPictureDataToBmp") return reinterpret_cast<void*>(&FakeReadPictureDataToBmp);
+  if (symbol == "VelmoraGetLastError" && device.lastErrorExport) {
+    return reinterpret_cast<void*>(&FakeVelmoraGetLastError);
+  }
   return nullptr;
 }
 
@@ -109,8 +123,9 @@ void FakeView::ShowMessageBox(const std::string& text, const std::string& captio
   messageBoxes.emplace_back(text, caption);
 }
 
-void FakeView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
+bool FakeView::OpenWithShell(const std::string& file, demo::ShellOpen how) {
   shellOpens.emplace_back(file, how);
+  return shellOpensFiles;
 }
 
 void FakeView::WakeDialogThread() { ++wakeUps; }
@@ -148,7 +163,8 @@ int FakeDevice::Count(const std::string& call) const {
 
 devicebinding::DeviceFunctions FakeDevice::Functions() const {
   return devicebinding::DeviceFunctions{FakeOpenUSBPort, FakeCloseUSBPort, FakeQueryStatus,
-                                        FakeReadPictureDataToBmp};
+                                        FakeReadPictureDataToBmp,
+                                        lastErrorExport ? FakeVelmoraGetLastError : nullptr};
 }
 
 devicebinding::LibraryLoader FakeDevice::Loader() const {

@@ -32,7 +32,7 @@ class FakeView : public demo::DialogView {
   void SelectListEntry(int index) override;
   std::string SelectedListText() override;
   void ShowMessageBox(const std::string& text, const std::string& caption) override;
-  void OpenWithShell(const std::string& file, demo::ShellOpen how) override;
+  bool OpenWithShell(const std::string& file, demo::ShellOpen how) override;
   void WakeDialogThread() override;
 
   // The log pane's messages, top first.
@@ -46,6 +46,7 @@ class FakeView : public demo::DialogView {
   int selected = -1;
   std::vector<std::pair<std::string, std::string>> messageBoxes;  // text, caption
   std::vector<std::pair<std::string, demo::ShellOpen>> shellOpens;
+  bool shellOpensFiles = true;  // what OpenWithShell answers
   std::atomic<int> wakeUps{0};  // workers wake the dialog from their own threads
   int paneWrites = 0;
 };
@@ -63,6 +64,11 @@ struct FakeDevice {
   bool steadyFails = false;
   int readResult = 1;
   int readPictureMode = 1;
+  // What VelmoraGetLastError answers; lastErrorExport false: the library
+  // has no such export (an older build).
+  int lastErrorCode = 0;
+  std::string lastErrorText;
+  bool lastErrorExport = true;
   std::function<void()> duringRead;  // runs inside ReadPictureDataToBmp
 
   // Calls in order: "OpenUSBPort", "QueryStatus", "CloseUSBPort",

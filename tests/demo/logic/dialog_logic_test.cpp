@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "VelmoraDll.h"
 #include "control_ids.h"
 #include "demo_fakes.h"
 #include "demo_state.h"
@@ -25,6 +26,15 @@ using demo_test::VirtualRuntime;
 constexpr size_t kFirstMonitor = 0;
 
 DeviceStatus IdleStatus() { return DeviceStatus{0, 0, 0, 0, 0, 0, 0, 0}; }
+
+// A read picture click and the read thread it starts, run to its end, and
+// what the dialog then shows.
+void ReadAndFinish(demo::DemoState& state, VirtualRuntime& runtime) {
+  const size_t before = runtime.WorkerCount();
+  demo::ReadPictureCommand(state);
+  if (runtime.WorkerCount() > before) runtime.RunWorker(before);
+  demo::HandleWorkerEvents(state);
+}
 DeviceStatus StatusWithState(int state) { return DeviceStatus{state, 0, 1, 0, 0, 0, 0, 0}; }
 
 class DemoDialogTest : public ::testing::Test {
@@ -111,16 +121,16 @@ TEST(DemoBinding, EachFailedStepShowsItsMessageAndEndsTheDialog) {
     EXPECT_EQ(device.calls.front().first, "load VelmoraDll.dll");
     // A command that still arrives finds no bound function and does nothing.
     demo::OpenPortCommand(state);
-    demo::ReadPictureCommand(state);
+    ReadAndFinish(state, runtime);
     EXPECT_EQ(device.Count("OpenUSBPort") + device.Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 0);
     demo::CloseDialog(state, device.Loader());
     EXPECT_EQ(device.Count("release"), c.lookupsMade > 0 ? 1 : 0) << c.missing;
   }
 }
 
-TEST_F(DemoDialogTest, BindsTheFourEntryPointsInOrder) {
-  EXPECT_EQ(device.lookups,
-            (std::vector<std::string>{"OpenUSBPort", "CloseUSBPort", "QueryStatus", "ReadPictureDataToBmp"}));
+TEST_F(DemoDialogTest, BindsTheFourEntryPointsInOrderThenTheOptionalLastError) {
+  EXPECT_EQ(device.lookups, (std::vector<std::string>{"OpenUSBPort", "CloseUSBPort", "QueryStatus",
+                                                      "ReadPictureDataToBmp", "VelmoraGetLastError"}));
   EXPECT_TRUE(view.messageBoxes.empty());
 }
 
@@ -152,13 +162,13 @@ TEST_F(DemoDialogTest, ButtonRulesEventByEvent) {
       {"read picture failed",
        [&] {
          device.readResult = 0;
-         demo::ReadPictureCommand(state);
+         ReadAndFinish(state, runtime);
        },
        "-EE--", "读取图像失败!"},
       {"read picture succeeded",
        [&] {
          device.readResult = 1;
-         demo::ReadPictureCommand(state);
+         ReadAndFinish(state, runtime);
        },
        "-EEEE", "读取图像成功!"},
       {"close port clicked: nothing changes yet", [&] { demo::ClosePortCommand(state); }, "-EEEE",
@@ -166,7 +176,7 @@ TEST_F(DemoDialogTest, ButtonRulesEventByEvent) {
       {"closing thread ended",
        [&] {
          runtime.RunWorker(kFirstMonitor);
-         runtime.RunWorker(kFirstMonitor + 1);
+         runtime.RunWorker(runtime.WorkerCount() - 1);  // the closing thread, after the reads'
          Pump();
        },
        "E----", "关闭端口成功!"},
@@ -175,7 +185,7 @@ TEST_F(DemoDialogTest, ButtonRulesEventByEvent) {
       {"monitor gave up",
        [&] {
          device.steadyFails = true;
-         RunMonitorToItsEnd(kFirstMonitor + 2);
+         RunMonitorToItsEnd(runtime.WorkerCount() - 1);
        },
        "E----", "查询状态失败,线程退出!"},
   };
@@ -316,7 +326,7 @@ TEST(DemoReadPicture, FirstReadOfARun) {
     demo::OpenPortCommand(state);
     device.readResult = c.readResult;
     device.readPictureMode = c.pictureMode;
-    demo::ReadPictureCommand(state);
+    ReadAndFinish(state, runtime);
     // Before any status was read, currentStatus is all zero: the read goes ahead.
     EXPECT_EQ(device.Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 1) << c.name;
     EXPECT_EQ(view.list, c.entries) << c.name;
@@ -330,51 +340,97 @@ TEST(DemoReadPicture, FirstReadOfARun) {
 TEST_F(DemoDialogTest, ReadsNumberOnAndSelectTheNewestOrItsSideZero) {
   demo::OpenPortCommand(state);
   device.readPictureMode = 1;
-  demo::ReadPictureCommand(state);  // 1.bmp
+  ReadAndFinish(state, runtime);  // 1.bmp
   device.readResult = 0;
-  demo::ReadPictureCommand(state);  // fails: 2.bmp is tried again next time
+  ReadAndFinish(state, runtime);  // fails: 2.bmp is tried again next time
   device.readResult = 1;
   device.readPictureMode = 2;
-  demo::ReadPictureCommand(state);  // 2-0.bmp, 2-1.bmp
+  ReadAndFinish(state, runtime);  // 2-0.bmp, 2-1.bmp
   EXPECT_EQ(device.Count("ReadPictureDataToBmp 2.bmp 80 mode0"), 2);
   EXPECT_EQ(view.list, (std::vector<std::string>{"1", "2-0", "2-1"}));
   EXPECT_EQ(view.SelectedListText(), "2-0");
   device.readPictureMode = 1;
-  demo::ReadPictureCommand(state);  // 3.bmp
+  ReadAndFinish(state, runtime);  // 3.bmp
   EXPECT_EQ(view.SelectedListText(), "3");
   EXPECT_EQ(state.pictureCounter, 4);
-  EXPECT_EQ(view.LogMessages(), (std::vector<std::string>{"读取图像成功!", "读取图像成功!", "读取图像失败!",
-                                                          "读取图像成功!", "打开端口成功!"}));
+  EXPECT_EQ(view.LogMessages(),
+            (std::vector<std::string>{"读取图像成功!", "正在读取图像...", "读取图像成功!", "正在读取图像...",
+                                      "读取图像失败!", "正在读取图像...", "读取图像成功!", "正在读取图像...",
+                                      "打开端口成功!"}));
 }
 
 TEST_F(DemoDialogTest, ReadIsRefusedWhileTheLastStatusWasNotIdle) {
   demo::OpenPortCommand(state);
   demo::PostWorkerEvent(state, demo::WorkerEvent{demo::WorkerEventKind::kStatusRead, StatusWithState(32)});
   Pump();
-  demo::ReadPictureCommand(state);
-  EXPECT_EQ(TopLog(), "读取图像失败!");
+  ReadAndFinish(state, runtime);
+  EXPECT_EQ(TopLog(), "读取图像失败! 设备不在空闲状态(卡纸、上盖抬起或正在工作)");
   EXPECT_EQ(device.Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 0);
   EXPECT_EQ(state.pictureCounter, 1);
   EXPECT_TRUE(view.list.empty());
   // Idle again: the same number is used.
   demo::PostWorkerEvent(state, demo::WorkerEvent{demo::WorkerEventKind::kStatusRead, IdleStatus()});
   Pump();
-  demo::ReadPictureCommand(state);
+  ReadAndFinish(state, runtime);
   EXPECT_EQ(device.Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 1);
 }
 
-// A worker that reports while the dialog's thread is inside a long read:
-// its message waits in the queue and shows once the read is done, and no
-// thread waits for another meanwhile.
-TEST_F(DemoDialogTest, WorkerMessagesDuringAReadShowAfterIt) {
+// A read runs on a thread of its own: the dialog shows that it reads, with
+// every command but exit disabled, answers the monitor's events meanwhile,
+// and then logs the outcome with the library's reason.
+TEST_F(DemoDialogTest, AReadWithNoCardShowsTheBusyStateThenTheReason) {
+  demo::OpenPortCommand(state);
+  device.readResult = 0;
+  device.lastErrorCode = VELMORA_ERROR_NOT_READY;
+  const size_t readThread = runtime.WorkerCount();
+  demo::ReadPictureCommand(state);
+  ASSERT_EQ(runtime.WorkerCount(), readThread + 1) << "the read runs off the dialog's thread";
+  EXPECT_EQ(device.Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 0);
+  EXPECT_EQ(TopLog(), "正在读取图像...");
+  EXPECT_EQ(view.CommandStates(), "-----");
+  // A second click while reading does nothing.
+  demo::ReadPictureCommand(state);
+  EXPECT_EQ(runtime.WorkerCount(), readThread + 1);
+  // The dialog still shows what the monitor reads.
+  demo::PostWorkerEvent(state, demo::WorkerEvent{demo::WorkerEventKind::kStatusRead, StatusWithState(0)});
+  const int paneWrites = view.paneWrites;
+  Pump();
+  EXPECT_GT(view.paneWrites, paneWrites);
+  runtime.RunWorker(readThread);
+  Pump();
+  EXPECT_EQ(TopLog(), "读取图像失败! 未检测到卡片");
+  EXPECT_EQ(view.CommandStates(), "-EE--");
+  EXPECT_EQ(state.pictureCounter, 1);
+}
+
+TEST_F(DemoDialogTest, FailedOpenAndMonitorSayWhyAndAnOlderLibraryDoesNot) {
+  device.openResult = 0;
+  device.lastErrorCode = VELMORA_ERROR_UNIT_BUSY;
+  demo::OpenPortCommand(state);
+  EXPECT_EQ(TopLog(), "打开端口失败! 设备被其他程序占用");
+  // Bound again from a library without VelmoraGetLastError.
+  demo::CloseDialog(state, device.Loader());
+  device.lastErrorExport = false;
+  ASSERT_TRUE(demo::OpenDialog(state, view, runtime, device.Loader()));
+  demo::OpenPortCommand(state);
+  EXPECT_EQ(TopLog(), "打开端口失败!");
+}
+
+// The monitor gives up while a read waits: the port is closed under it,
+// and the read's end leaves only open port enabled.
+TEST_F(DemoDialogTest, AMonitorThatGivesUpDuringAReadShowsAtOnce) {
   demo::OpenPortCommand(state);
   device.steadyFails = true;
-  device.duringRead = [&] { runtime.RunWorker(kFirstMonitor); };
+  device.readResult = 0;
+  device.lastErrorCode = VELMORA_ERROR_TRANSFER;
   demo::ReadPictureCommand(state);
-  EXPECT_EQ(TopLog(), "读取图像成功!");
+  runtime.RunWorker(kFirstMonitor);
   Pump();
-  EXPECT_EQ(view.LogMessages(),
-            (std::vector<std::string>{"查询状态失败,线程退出!", "读取图像成功!", "打开端口成功!"}));
+  EXPECT_EQ(TopLog(), "查询状态失败,线程退出! 与设备通信失败");
+  EXPECT_EQ(view.CommandStates(), "-----") << "nothing to click while the read runs";
+  runtime.RunWorker(kFirstMonitor + 1);
+  Pump();
+  EXPECT_EQ(TopLog(), "读取图像失败! 与设备通信失败");
   EXPECT_EQ(view.CommandStates(), "E----");
 }
 
@@ -384,7 +440,7 @@ TEST_F(DemoDialogTest, OpenPictureOpensTheSelectedEntryAsBmp) {
   demo::OpenPortCommand(state);
   for (int mode : {1, 1, 3}) {
     device.readPictureMode = mode;
-    demo::ReadPictureCommand(state);
+    ReadAndFinish(state, runtime);
   }
   ASSERT_EQ(view.list, (std::vector<std::string>{"1", "2", "3-0", "3-1"}));
   view.SelectListEntry(3);  // the operator picks 3-1
@@ -392,6 +448,16 @@ TEST_F(DemoDialogTest, OpenPictureOpensTheSelectedEntryAsBmp) {
   ASSERT_EQ(view.shellOpens.size(), 1u);
   EXPECT_EQ(view.shellOpens[0].first, "3-1.bmp");
   EXPECT_EQ(view.shellOpens[0].second, demo::ShellOpen::kPicture);
+}
+
+TEST_F(DemoDialogTest, AFileNoProgramOpensIsLogged) {
+  view.shellOpensFiles = false;
+  demo::OpenPortCommand(state);
+  ReadAndFinish(state, runtime);
+  demo::OpenPictureCommand(state);
+  EXPECT_EQ(TopLog(), "打开图像失败! 没有能打开该文件的程序: 1.bmp");
+  demo::HelpRequest(state, true);
+  EXPECT_EQ(TopLog(), "打开帮助失败! 没有能打开该文件的程序: Velmora.chm");
 }
 
 TEST_F(DemoDialogTest, HelpOpensTheHelpFileOnEachF1Only) {

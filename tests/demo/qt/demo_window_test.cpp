@@ -12,12 +12,14 @@
 #include <map>
 #include <memory>
 
+#include "VelmoraDll.h"
 #include "control_ids.h"
 #include "demo_fakes.h"
 #include "demo_state.h"
 #include "demo_window.h"
 #include "dialog_units.h"
 #include "window_probe.h"
+#include "worker_threads.h"
 
 using demo_qt::DemoWindow;
 using demo_test::FakeDevice;
@@ -56,6 +58,7 @@ class DemoWindowTest : public QObject {
   void opensWithTheTemplateLayout();
   void bindingFailureShowsItsMessage();
   void clickThroughWhileTheMonitorRuns();
+  void theWindowAnswersWhileAReadWaits();
   void keys();
 
  private:
@@ -79,6 +82,14 @@ class DemoWindowTest : public QObject {
     };
     runtime->RunWorker(index);
     runtime->onPause = nullptr;
+    ProcessEvents();
+  }
+
+  // Clicks read picture and runs the read thread it starts to its end.
+  void ClickRead(DemoWindow& w) {
+    const size_t before = runtime->WorkerCount();
+    Click(w, demo::kReadPictureButton);
+    if (runtime->WorkerCount() > before) runtime->RunWorker(before);
     ProcessEvents();
   }
 
@@ -187,8 +198,9 @@ void DemoWindowTest::clickThroughWhileTheMonitorRuns() {
                  PaneText(w, demo::kStatusPane),
                  QStringLiteral(
                      "打印头:抬起,过热\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n正在扫描"));
-             Click(w, demo::kReadPictureButton);  // refused: the unit was not idle
-             QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败!"));
+             ClickRead(w);  // refused: the unit was not idle
+             QCOMPARE(LogMessages(w).first(),
+                      QStringLiteral("读取图像失败! 设备不在空闲状态(卡纸、上盖抬起或正在工作)"));
              QCOMPARE(device->Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 0);
              QCOMPARE(CommandStates(w), QStringLiteral("-EE--"));
            }},
@@ -196,7 +208,7 @@ void DemoWindowTest::clickThroughWhileTheMonitorRuns() {
            [&] {
              QCOMPARE(PaneText(w, demo::kStatusPane), kIdleStatus);
              device->readPictureMode = 1;
-             Click(w, demo::kReadPictureButton);
+             ClickRead(w);
              QCOMPARE(device->Count("ReadPictureDataToBmp 1.bmp 80 mode0"), 1);
              QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像成功!"));
              QCOMPARE(ListEntries(w), QStringList{"1"});
@@ -204,13 +216,13 @@ void DemoWindowTest::clickThroughWhileTheMonitorRuns() {
              QCOMPARE(CommandStates(w), QStringLiteral("-EEEE"));
 
              device->readPictureMode = 2;
-             Click(w, demo::kReadPictureButton);
+             ClickRead(w);
              QCOMPARE(device->Count("ReadPictureDataToBmp 2.bmp 80 mode0"), 1);
              QCOMPARE(ListEntries(w), (QStringList{"1", "2-0", "2-1"}));
              QCOMPARE(SelectedEntry(w), QStringLiteral("2-0"));
 
              device->readResult = 0;  // a failed read keeps the number
-             Click(w, demo::kReadPictureButton);
+             ClickRead(w);
              QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败!"));
              QCOMPARE(device->Count("ReadPictureDataToBmp 3.bmp 80 mode0"), 1);
              QCOMPARE(ListEntries(w).size(), 3);
@@ -236,7 +248,7 @@ void DemoWindowTest::clickThroughWhileTheMonitorRuns() {
     QCOMPARE(CommandStates(w), QStringLiteral("-EEEE"));
     QCOMPARE(device->Count("CloseUSBPort"), 0);
   };
-  runtime->RunWorker(1);
+  runtime->RunWorker(runtime->WorkerCount() - 1);  // the closing thread, after the reads'
   runtime->onPause = nullptr;
   ProcessEvents();
   QCOMPARE(device->calls.back().first, std::string("CloseUSBPort"));
@@ -250,11 +262,44 @@ void DemoWindowTest::clickThroughWhileTheMonitorRuns() {
   Click(w, demo::kOpenPortButton);
   QCOMPARE(CommandStates(w), QStringLiteral("-EEEE"));
   device->steadyFails = true;
-  RunMonitor(2, {});
+  RunMonitor(runtime->WorkerCount() - 1, {});
   QCOMPARE(LogMessages(w).first(), QStringLiteral("查询状态失败,线程退出!"));
   QCOMPARE(CommandStates(w), QStringLiteral("E----"));
   QCOMPARE(PaneText(w, demo::kStatusPane), QString());
   QCOMPARE(device->Count("CloseUSBPort"), 2);
+}
+
+// A read with no card waits for the unit on a thread of its own: the
+// window shows that it reads, keeps its commands disabled, and still
+// shows the monitor's status and repaints; then the reason comes.
+void DemoWindowTest::theWindowAnswersWhileAReadWaits() {
+  DemoWindow& w = OpenWindow();
+  Click(w, demo::kOpenPortButton);
+  device->readResult = 0;
+  device->lastErrorCode = VELMORA_ERROR_NOT_READY;
+  const size_t read = runtime->WorkerCount();
+  Click(w, demo::kReadPictureButton);
+  QCOMPARE(runtime->WorkerCount(), read + 1);  // the read waits on its thread
+  QCOMPARE(LogMessages(w).first(), QStringLiteral("正在读取图像..."));
+  QCOMPARE(CommandStates(w), QStringLiteral("-----"));
+  demo::PostWorkerEvent(*state, demo::WorkerEvent{demo::WorkerEventKind::kStatusRead, DeviceStatus{}});
+  ProcessEvents();
+  QCOMPARE(PaneText(w, demo::kStatusPane), kIdleStatus);
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++paints;
+      return false;
+    }
+  } counter;
+  Control(w, demo::kLogPane)->installEventFilter(&counter);
+  Control(w, demo::kLogPane)->repaint();
+  QVERIFY(counter.paints > 0);
+  Control(w, demo::kLogPane)->removeEventFilter(&counter);
+  runtime->RunWorker(read);
+  ProcessEvents();
+  QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像失败! 未检测到卡片"));
+  QCOMPARE(CommandStates(w), QStringLiteral("-EE--"));
 }
 
 void DemoWindowTest::keys() {
@@ -270,9 +315,15 @@ void DemoWindowTest::keys() {
 
   Click(w, demo::kOpenPortButton);
   const std::size_t callsBefore = device->calls.size();
-  // Enter where no button has the focus does nothing.
+  // Enter where no button has the focus does nothing, and on the exit
+  // button it does not end the program while the port is open.
   Control(w, demo::kLogPane)->setFocus();
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QVERIFY(w.isVisible());
+  QCOMPARE(device->calls.size(), callsBefore);
+  Control(w, demo::kExitButton)->setFocus();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
   QVERIFY(w.isVisible());
   QCOMPARE(device->calls.size(), callsBefore);
 

@@ -95,7 +95,11 @@ void RealUnitTest::scanTheCardThenUnplugTheUnit() {
     QCOMPARE(
         PaneText(w, demo::kStatusPane),
         QStringLiteral("打印头:正常\n扫描上盖:关闭\n校验:正常\n纸张:正常\n色带:正常\n卡:正常\n设备:空闲"));
-    Click(w, demo::kReadPictureButton);
+    Click(w, demo::kReadPictureButton);  // the read runs on a thread of its own
+    QCOMPARE(LogMessages(w).first(), QStringLiteral("正在读取图像..."));
+    QCOMPARE(runtime.WorkerCount(), std::size_t{2});
+    runtime.RunWorker(1);
+    ProcessEvents();
     QCOMPARE(LogMessages(w).first(), QStringLiteral("读取图像成功!"));
     QCOMPARE(ListEntries(w), (QStringList{"1-0", "1-1"}));
     QCOMPARE(SelectedEntry(w), QStringLiteral("1-0"));
@@ -114,7 +118,8 @@ void RealUnitTest::scanTheCardThenUnplugTheUnit() {
   runtime.onPause = nullptr;
   ProcessEvents();
   QCOMPARE(query, 3);  // two polls, one retry
-  QCOMPARE(LogMessages(w).first(), QStringLiteral("查询状态失败,线程退出!"));
+  // The library's reason, in the operator's words.
+  QCOMPARE(LogMessages(w).first(), QStringLiteral("查询状态失败,线程退出! 与设备通信失败"));
   QCOMPARE(CommandStates(w), QStringLiteral("E----"));
   QCOMPARE(PaneText(w, demo::kStatusPane), QString());
 
@@ -125,8 +130,8 @@ void RealUnitTest::scanTheCardThenUnplugTheUnit() {
   QCOMPARE(LogMessages(w).first(), QStringLiteral("打开端口成功!"));
   QCOMPARE(CommandStates(w), QStringLiteral("-EEEE"));
   Click(w, demo::kClosePortButton);
-  QCOMPARE(runtime.WorkerCount(), std::size_t{3});
-  runtime.RunWorker(2);
+  QCOMPARE(runtime.WorkerCount(), std::size_t{4});
+  runtime.RunWorker(3);
   ProcessEvents();
   QCOMPARE(LogMessages(w).mid(0, 2), (QStringList{"关闭端口成功!", "正在关闭端口..."}));
   QCOMPARE(CommandStates(w), QStringLiteral("E----"));

@@ -53,7 +53,10 @@ void ProcessEvents() { QCoreApplication::processEvents(); }
 
 demo_qt::DesktopServices DesktopRecorder::Services() {
   demo_qt::DesktopServices services;
-  services.openFile = [this](const QString& path, demo::ShellOpen how) { opened.emplace_back(path, how); };
+  services.openFile = [this](const QString& path, demo::ShellOpen how) {
+    opened.emplace_back(path, how);
+    return openSucceeds;
+  };
   services.showMessage = [this](QWidget*, const QString& text, const QString& caption) {
     messages.emplace_back(text, caption);
   };

@@ -33,6 +33,7 @@ void ProcessEvents();
 
 struct DesktopRecorder {
   std::vector<std::pair<QString, demo::ShellOpen>> opened;
+  bool openSucceeds = true;                           // what the file opener answers
   std::vector<std::pair<QString, QString>> messages;  // text, caption
 
   demo_qt::DesktopServices Services();

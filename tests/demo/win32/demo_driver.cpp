@@ -385,12 +385,32 @@ void CheckWorkingDialog(const std::wstring& folder) {
   Check(WaitUntil([&] { return !IsIconic(dialog); }, 5000), "second start: the running copy is restored");
 
   Click(dialog, 1002);
+  WaitUntil([&] { return TopLine(dialog) == L"读取图像成功!"; }, 5000);
   CheckText(TopLine(dialog), L"读取图像成功!", "read picture: log");
   DWORD_PTR entries = 0;
   SendMessageTimeoutW(GetDlgItem(dialog, 1003), CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &entries);
   Check(entries == 1, "read picture: one list entry");
   CheckText(TextOf(GetDlgItem(dialog, 1003)), L"1", "read picture: entry 1 selected");
   CheckStates(dialog, "-EEEE", "read picture");
+
+  // A read with no card waits for the unit on a thread of its own: the
+  // dialog shows that it reads, answers and shows the monitor's status
+  // meanwhile, then gives the reason.
+  WriteScript(folder, "open 1\nstatus 0 0 0 0 0 0 0 0\nread fail 7 2500\n");
+  Click(dialog, 1002);
+  Check(WaitUntil([&] { return TopLine(dialog) == L"正在读取图像..."; }, 1000),
+        "read with no card: busy at once");
+  CheckStates(dialog, "-----", "read with no card: commands disabled while it reads");
+  DWORD_PTR answer = 0;
+  const DWORD asked = GetTickCount();
+  const bool answered = SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer) != 0;
+  Check(answered && GetTickCount() - asked < 1000, "read with no card: the dialog answers while it waits");
+  Check(WaitUntil([&] { return TextOf(GetDlgItem(dialog, 1005)).find(L"打印头:正常") == 0; }, 2000),
+        "read with no card: the status pane follows the monitor meanwhile");
+  Check(WaitUntil([&] { return TopLine(dialog) == L"读取图像失败! 未检测到卡片"; }, 6000),
+        "read with no card: the reason after the message");
+  CheckStates(dialog, "-EEEE", "after the read with no card");
+  WriteScript(folder, kIdleScript);
 
   // Enter does nothing.
   PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
@@ -439,8 +459,11 @@ void Pose(const std::wstring& folder) {
   if (!dialog) return;
   Click(dialog, 1000);
   Click(dialog, 1002);
+  WaitUntil([&] { return TopLine(dialog) == L"读取图像成功!"; }, 5000);
   WriteScript(folder, "open 1\nstatus 0 1 0 0 1 0 0 0\nread 2\n");
   Click(dialog, 1002);
+  WaitUntil([&] { return TopLine(dialog) == L"读取图像成功!" && IsWindowEnabled(GetDlgItem(dialog, 1002)); },
+            5000);
   WaitUntil([&] { return !TextOf(GetDlgItem(dialog, 1005)).empty(); }, 5000);
   // The marker holds the dialog's place on the screen: "width height x y".
   RECT place{};

@@ -6,7 +6,9 @@
 //   status 0 1 0 0 0 0 0 0  QueryStatus fills these eight fields, or
 //   status fail             QueryStatus fails
 //   read 2                  ReadPictureDataToBmp succeeds with this mode,
-//   read fail               or fails
+//   read fail               or fails,
+//   read fail 7 2500        or fails after 2500 ms with VelmoraError 7,
+//                           which VelmoraGetLastError then answers
 //
 // Every call, and the library's unloading (by FreeLibrary or by the end
 // of the process), is appended as a line to fake-device.log.
@@ -23,6 +25,7 @@ namespace {
 
 HMODULE thisLibrary = nullptr;
 CRITICAL_SECTION logLock;
+volatile LONG lastError = 0;
 
 std::wstring FileBesideLibrary(const wchar_t* name) {
   wchar_t path[MAX_PATH] = L"";
@@ -99,7 +102,19 @@ int VELMORA_CALL ReadPictureDataToBmp(const char* fileName, int* pictureMode, in
   std::snprintf(line, sizeof line, "ReadPictureDataToBmp %s %d %d", fileName, *pictureMode, threshold);
   Log(line);
   const std::string mode = ScriptLine("read");
-  if (mode == "fail") return 0;
+  if (mode.compare(0, 4, "fail") == 0) {
+    int code = 0, waitMs = 0;
+    std::sscanf(mode.c_str(), "fail %d %d", &code, &waitMs);
+    if (waitMs > 0) Sleep(static_cast<DWORD>(waitMs));
+    InterlockedExchange(&lastError, code);
+    return 0;
+  }
+  InterlockedExchange(&lastError, 0);
   *pictureMode = mode.empty() ? 1 : std::atoi(mode.c_str());
   return 1;
+}
+
+int VELMORA_CALL VelmoraGetLastError(char* text, int size) {
+  if (text != nullptr && size > 0) text[0] = '\0';
+  return static_cast<int>(lastError);
 }

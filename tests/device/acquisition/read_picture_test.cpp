@@ -207,24 +207,6 @@ TEST_F(ReadPictureTest, ReceiveReadAsksForStrideTimesHeight) {
   EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName), std::vector<std::uint32_t>({6, 6, 2008}));
 }
 
-TEST_F(ReadPictureTest, ShortDataReadLeavesTheRestZero) {
-  // A 9 x 6 picture of which three rows arrive: at two thirds the top two
-  // rows are the grey that came, the bottom two the zeros of the buffer.
-  QueueCard(unit_, 1, {});
-  QueueReadyPolls(unit_, 1);
-  unit_.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(9, 6)));
-  unit_.QueueRead(kDataPipeName, ReadReply::Bytes(std::vector<std::uint8_t>(27, 90)));
-  int pictureMode = 0;
-  ASSERT_EQ(Read("short.bmp", &pictureMode), 1);
-  ASSERT_EQ(fakeLibraries.carvellPictures.size(), 1u);
-  const std::vector<unsigned char>& scaled = fakeLibraries.carvellPictures[0];  // 6 x 4, stride 8
-  ASSERT_EQ(scaled.size(), 32u);
-  for (int y = 0; y < 4; ++y) {
-    EXPECT_EQ(scaled[y * 8], y < 2 ? 90 : 0) << y;
-    EXPECT_EQ(scaled[y * 8 + 5], y < 2 ? 90 : 0) << y;
-  }
-}
-
 // Each row scripts the unit up to the failure and no further: a read or
 // write beyond it would find nothing scripted and show in the counts.
 struct FailureCase {

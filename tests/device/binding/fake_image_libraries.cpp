@@ -51,4 +51,12 @@ int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, i
 
 int VELMORA_CALL FakeCarvellEx(unsigned char*, int*, int*, int, int) { return 0; }
 
+int VELMORA_CALL FakeCarvellGetLastError(char* text, int size) {
+  if (text != nullptr && size > 0) {
+    std::strncpy(text, fakeLibraries.carvellErrorText, static_cast<std::size_t>(size) - 1);
+    text[size - 1] = '\0';
+  }
+  return fakeLibraries.carvellErrorCode;
+}
+
 }  // namespace acquisition_test

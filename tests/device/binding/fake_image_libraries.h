@@ -36,6 +36,10 @@ struct FakeImageLibraries {
   int carvellMode = 0;
   int carvellThreshold = 0;
   std::vector<std::vector<unsigned char>> carvellPictures;  // what each call was given, 8-bit rows
+
+  // What CarvellGetLastError answers.
+  int carvellErrorCode = 0;
+  const char* carvellErrorText = "";
 };
 
 // The one instance the fake functions report to; reset by each test.
@@ -45,6 +49,7 @@ int VELMORA_CALL FakeScalioFileMode(BitmapImage* source, BitmapImage* destinatio
 int VELMORA_CALL FakeCarvell(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode,
                              int threshold);
 int VELMORA_CALL FakeCarvellEx(unsigned char* pixels, int* pWidth, int* pHeight, int bitCount, int mode);
+int VELMORA_CALL FakeCarvellGetLastError(char* text, int size);
 
 inline device::ImageLibraryCalls FakeImageLibraryCalls() {
   return device::ImageLibraryCalls{FakeScalioFileMode, FakeCarvell};

@@ -4,7 +4,7 @@
 // a virtual clock (the rest of the platform is the system's), so the test
 // never waits for them. Each written file is checked as a BMP file and
 // against Carvell run on the two-thirds picture of what the unit holds.
-// velmora-scan itself is run on the paths that make no pause.
+// velmora-scan has tests of its own (tests/tools/velmora-scan).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -265,72 +265,43 @@ TEST_F(ScanEndToEndTest, AnInsertedCardIsReadOnceTheUnitIsIdle) {
   EXPECT_EQ(folder_.FileNames(), std::vector<std::string>({"late.bmp"}));
 }
 
-TEST_F(ScanEndToEndTest, EveryFaultGivesZeroAndLeavesNoFile) {
+// Each fault of the unit gives 0, leaves no file and says why; a unit that
+// sends half a picture is one of them: half a card is never stored.
+TEST_F(ScanEndToEndTest, EveryFaultGivesZeroLeavesNoFileAndSaysWhy) {
   StartUnit({});
-  for (const char* fault : {"never-ready", "status-fails", "empty-reply", "zero-width", "zero-height",
-                            "huge-size", "unplug-mid-picture"}) {
-    SCOPED_TRACE(fault);
+  struct Case {
+    const char* fault;
+    int code;
+    const char* words;
+  };
+  for (const Case& c : {Case{"never-ready", VELMORA_ERROR_NOT_READY, "ready bit"},
+                        Case{"status-fails", VELMORA_ERROR_TRANSFER, "pipe 2"},
+                        Case{"empty-reply", VELMORA_ERROR_TRANSFER, "delivered nothing"},
+                        Case{"short-data", VELMORA_ERROR_SHORT_DATA, "stopped sending"},
+                        Case{"zero-width", VELMORA_ERROR_REPLY_SIZE, " x "},
+                        Case{"zero-height", VELMORA_ERROR_REPLY_SIZE, " x 0"},
+                        Case{"huge-size", VELMORA_ERROR_REPLY_SIZE, "65535 x 65535"},
+                        Case{"unplug-mid-picture", VELMORA_ERROR_TRANSFER, "pipe 3"}}) {
+    SCOPED_TRACE(c.fault);
     folder_.Clear();
-    ASSERT_EQ(unit_.Command(std::string("fault ") + fault + " on").rfind("ok", 0), 0u);
+    ASSERT_EQ(unit_.Command(std::string("fault ") + c.fault + " on").rfind("ok", 0), 0u);
     int pictureMode = 0;
     EXPECT_EQ(Read("f.bmp", &pictureMode), 0);
+    char text[512] = "";
+    EXPECT_EQ(VelmoraGetLastError(text, sizeof text), c.code) << text;
+    EXPECT_NE(std::string(text).find(c.words), std::string::npos) << text;
     EXPECT_TRUE(folder_.FileNames().empty());
     EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
-    ASSERT_EQ(unit_.Command(std::string("fault ") + fault + " off").rfind("ok", 0), 0u);
-    if (std::string(fault) == "unplug-mid-picture") {
+    ASSERT_EQ(unit_.Command(std::string("fault ") + c.fault + " off").rfind("ok", 0), 0u);
+    if (std::string(c.fault) == "unplug-mid-picture") {
       EXPECT_EQ(unit_.Command("replug").rfind("ok", 0), 0u);
       ASSERT_EQ(CloseUSBPort(), 1);
       ASSERT_EQ(OpenUSBPort(), 1);
     }
-    // The unit still serves a good read afterwards.
+    // The unit still serves a good read afterwards, and the record is clear.
     EXPECT_EQ(Read("good.bmp", &pictureMode), 1);
+    EXPECT_EQ(VelmoraGetLastError(text, sizeof text), VELMORA_OK);
   }
-}
-
-TEST_F(ScanEndToEndTest, ShortDataIsAcceptedAndTheHalfCardStored) {
-  // Half of each picture arrives; the rest of the receive buffer reads as
-  // black, so Carvell finds half a card: complete files of about half the
-  // card's size.
-  StartUnit({"--fault", "short-data"});
-  int pictureMode = 0;
-  ASSERT_EQ(Read("half.bmp", &pictureMode), 1);
-  ASSERT_EQ(folder_.FileNames(), std::vector<std::string>({"half-0.bmp", "half-1.bmp"}));
-  for (const std::string& name : folder_.FileNames()) {
-    SCOPED_TRACE(name);
-    GreyResult stored;
-    ASSERT_TRUE(ReadGreyBmp(folder_.File(name), &stored));
-    const double area = double(stored.width) * stored.height;
-    const double cardArea = kCardWidth * kCardHeight * 4 / 9;
-    EXPECT_GT(area, 0.4 * cardArea);
-    EXPECT_LT(area, 0.6 * cardArea);
-  }
-}
-
-// velmora-scan on the paths that make no pause: its messages and exit status.
-class ScanToolTest : public ::testing::Test {
- protected:
-  int RunScan(const std::vector<std::string>& arguments, std::string* output, std::string* errors) {
-    ChildProcess scan;
-    if (!scan.Start(VELMORA_SCAN_PROGRAM, arguments)) return -1;
-    return scan.Wait(output, errors);
-  }
-  PrivateRuntimeFolder runtime_;
-};
-
-TEST_F(ScanToolTest, MessagesAndExitStatus) {
-  std::string output, errors;
-  EXPECT_EQ(RunScan({"--threshold", "300"}, &output, &errors), 2);
-  EXPECT_NE(errors.find("the threshold must be 0 to 255"), std::string::npos) << errors;
-
-  EXPECT_EQ(RunScan({}, &output, &errors), 1);
-  EXPECT_NE(errors.find("cannot open the unit"), std::string::npos) << errors;
-  EXPECT_TRUE(output.empty());
-
-  UnitProcess unit;
-  ASSERT_TRUE(unit.Start(VELMORA_UNITSIM_PROGRAM, {"--state", "32"}));
-  EXPECT_EQ(RunScan({"-o", "x"}, &output, &errors), 1);
-  EXPECT_NE(errors.find("the unit is not idle (state 32: scanning); use --wait"), std::string::npos)
-      << errors;
 }
 
 }  // namespace

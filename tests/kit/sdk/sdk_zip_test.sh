@@ -130,7 +130,7 @@ for program in carvell velmora-scan VelmoraDemo velmora-bridge; do
 done
 status=0
 out=$(cd "$work/programs" && "$WINE" velmora-scan.exe 2>&1 | tr -d '\r') || status=$?
-grep -q "cannot open the unit" <<<"$out" || fail "velmora-scan.exe without a unit: $out"
+grep -q "opening the unit failed: no unit answers" <<<"$out" || fail "velmora-scan.exe without a unit: $out"
 echo "velmora-scan.exe without a unit: $out"
 
 step "the zip's web bridge under Wine"

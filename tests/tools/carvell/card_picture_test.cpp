@@ -46,14 +46,14 @@ TEST(CardPictureTest, PalettesBecomeLevelsAndBrightBits) {
 }
 
 TEST(CardPictureTest, RefusesWhatCarvellCannotTake) {
-  BmpBuilder thirtyTwo;
-  thirtyTwo.bitCount = 32;
-  thirtyTwo.width = 1;
-  thirtyTwo.heightField = 1;
-  thirtyTwo.pixels = {1, 2, 3, 0};
+  BmpBuilder twoBit;
+  twoBit.bitCount = 2;
+  twoBit.width = 1;
+  twoBit.heightField = 1;
+  twoBit.pixels = {1, 2, 3, 0};
   const std::string text = "not a picture";
   for (const std::vector<std::uint8_t>& bytes :
-       {thirtyTwo.Bytes(), std::vector<std::uint8_t>(text.begin(), text.end())}) {
+       {twoBit.Bytes(), std::vector<std::uint8_t>(text.begin(), text.end())}) {
     carvell_tool::Picture picture;
     std::string error;
     EXPECT_FALSE(carvell_tool::DecodeCardPicture(bytes, picture, error));

@@ -3,7 +3,8 @@
 //
 // The folder is $XDG_RUNTIME_DIR/velmora when XDG_RUNTIME_DIR names a
 // usable folder (absolute, a real folder owned by this user that group
-// and others cannot write), else /tmp/velmora-<uid>. It is created with
+// and others cannot write), else /tmp/velmora-<uid>; an XDG_RUNTIME_DIR
+// that names /tmp/velmora-<uid> itself is that folder. It is created with
 // mode 0700 and refused when it is not a real folder (a link, a file),
 // when another user owns it, or when group or others can write it: a
 // socket planted there by someone else would otherwise receive the

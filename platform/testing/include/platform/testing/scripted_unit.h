@@ -15,7 +15,11 @@
 //   - libraries load from the system unless the test registered a fake
 //     module of that name (with its symbols) or refused the name;
 //   - pauses go to a VirtualClock: no real waiting;
-//   - file deletion goes to the system and is recorded.
+//   - file deletion goes to the system and is recorded;
+//   - every failure fills the platform's failure record as a system
+//     would: a held name kBusy, a name that does not open kNotFound, a
+//     failing read kOther (or the kind its reply names), an unplugged unit
+//     kDisconnected.
 // Everything that happens is also kept as one ordered list of events, so a
 // test can check, say, that a pause came between a write and a read.
 // All members may be called from any thread.
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
 #include "platform/lock.h"
 #include "platform/platform.h"
 #include "platform/testing/virtual_clock.h"
@@ -37,12 +42,14 @@ namespace testing {
 // One answer to a read. The bytes beyond the count asked for are dropped.
 struct ReadReply {
   std::vector<std::uint8_t> bytes;
-  bool callSucceeds = true;  // the read call's own result
+  bool callSucceeds = true;                   // the read call's own result
+  FailureKind failure = FailureKind::kOther;  // the failure record's kind when it fails
 
   static ReadReply Bytes(std::vector<std::uint8_t> bytes) { return {std::move(bytes), true}; }
   static ReadReply Empty() { return {{}, true}; }     // succeeds with 0 bytes
   static ReadReply Failure() { return {{}, false}; }  // fails, 0 bytes
   static ReadReply FailureAfter(std::vector<std::uint8_t> bytes) { return {std::move(bytes), false}; }
+  static ReadReply TimedOut() { return {{}, false, FailureKind::kTimedOut}; }  // fails: time limit
 };
 
 // Answers a read of count bytes (used when the name's queue is empty).
