@@ -52,7 +52,7 @@ run_carvell() {  # run_carvell WORKERS -> seconds
   start=$(now)
   if [ "$has_jobs" = 1 ]; then
     mkdir -p "$root/work" && (cd "$root/work" && "$bin/carvell" -q -j "$n" -m "${methods[$method]}" \
-                                -d "$out" "${inputs[@]}")
+                                -d "$out" "${inputs[@]}" >/dev/null 2>"$root/carvell-$n.log")
   else
     local k pids=()
     for ((k = 0; k < n; k++)); do
