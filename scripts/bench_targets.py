@@ -105,7 +105,7 @@ def text(value, digits=2):
     return "-" if value is None else f"{value:.{digits}f}"
 
 
-def print_tables(name, medians, pictures, peer_name, notes):
+def print_ratios(name, medians, pictures, peer_name, notes):
     print(f"\n== {name}: Carvell against {peer_name}, median ms a call ==")
     for note in notes:
         print(f"   {note}")
@@ -128,11 +128,15 @@ def print_tables(name, medians, pictures, peer_name, notes):
         whole = [v[1] for v in values if v[1] is not None]
         if not nofile:
             continue
-        met = "met" if max(nofile) <= 0.5 else ("median met" if statistics.median(nofile) <= 0.5 else "missed")
-        print(f"{method + '/' + depth:16} {statistics.median(nofile):7.2f} {max(nofile):6.2f} "
+        median = statistics.median(nofile)
+        met = "met" if max(nofile) <= 0.5 else ("median met" if median <= 0.5 else "missed")
+        print(f"{method + '/' + depth:16} {median:7.2f} {max(nofile):6.2f} "
               f"{statistics.median(whole):10.2f} {max(whole):8.2f}  {met}")
 
-    print(f"\n{name}: nearest 8-bit against the floor (every input byte read + a nearest warp; target <= 2.5)")
+
+def print_nearest_floor(name, medians, pictures):
+    print(f"\n{name}: nearest 8-bit against the floor (every input byte read + a nearest warp; "
+          "target <= 2.5)")
     print(f"{'picture':24} {'floor':>8} {'nearest':>8} {'ratio':>6}")
     for picture in pictures:
         if not picture.startswith("8bit"):
@@ -141,9 +145,11 @@ def print_tables(name, medians, pictures, peer_name, notes):
         nearest = medians[f"nofile/nearest/{picture}"]
         print(f"{picture:24} {floor:8.3f} {nearest:8.3f} {ratio(nearest, floor):6.2f}")
 
+
+def print_fixed_work(name, medians, pictures):
     print(f"\n{name}: the fixed work of a call without the file, its floor: the analysis stages, the border")
-    print("   copy (in the kept block) and every output pixel's source point in double precision (real points")
-    print("   with tenths for bicubic and bilinear, whole points for nearest), nothing sampled")
+    print("   copy (in the kept block) and every output pixel's source point in double precision (real")
+    print("   points with tenths for bicubic and bilinear, whole points for nearest), nothing sampled")
     print(f"{'method/picture':34} {'analysis':>8} {'border':>7} {'points':>7} {'floor':>7} {'no file':>8} "
           f"{'x floor':>7} {'peer/2':>7}")
     for method in METHODS:
@@ -156,22 +162,36 @@ def print_tables(name, medians, pictures, peer_name, notes):
             peer = medians.get(f"opencv/{method}/{picture}")
             print(f"{method + '/' + picture:34} {analysis:8.3f} {border:7.3f} {points:7.3f} {floor:7.3f} "
                   f"{nofile:8.3f} {ratio(nofile, floor):7.2f} {text(peer / 2 if peer else None, 3):>7}")
+
+
+def print_border(name, medians, pictures):
     print(f"\n{name}: the border copy in the block kept from the call before, against a fresh block of its")
     print("   size allocated, written once and freed (what each call's border copy cost before it was kept)")
     print(f"{'picture':24} {'kept':>8} {'fresh':>8}")
     for picture in pictures:
         print(f"{picture:24} {medians[f'border/{picture}']:8.3f} {medians[f'fresh/{picture}']:8.3f}")
 
-    print(f"\n{name}: the snapshot against a bare create + write + close + delete of its bytes (target <= 1.25)")
+
+def print_snapshot(name, medians, pictures):
+    print(f"\n{name}: the snapshot against a bare create + write + close + delete of its bytes "
+          "(target <= 1.25)")
+    print("   'in call': the exported call less the call without the file, over the three methods")
     print(f"{'picture':24} {'bare':>8} {'snapshot':>8} {'ratio':>6} {'in call':>8} {'ratio':>6}")
     for picture in pictures:
         bare = medians[f"bare/{picture}"]
         snapshot = medians[f"snapshot/{picture}"]
-        # The snapshot's share of the exported call: end to end less no file.
         shares = [medians[f"carvell/{m}/{picture}"] - medians[f"nofile/{m}/{picture}"] for m in METHODS]
         share = statistics.median(shares)
         print(f"{picture:24} {bare:8.3f} {snapshot:8.3f} {ratio(snapshot, bare):6.2f} {share:8.3f} "
               f"{ratio(share, bare):6.2f}")
+
+
+def print_tables(name, medians, pictures, peer_name, notes):
+    print_ratios(name, medians, pictures, peer_name, notes)
+    print_nearest_floor(name, medians, pictures)
+    print_fixed_work(name, medians, pictures)
+    print_border(name, medians, pictures)
+    print_snapshot(name, medians, pictures)
     sys.stdout.flush()
 
 
