@@ -3,9 +3,7 @@
 // program replaces malloc and its relatives with counting wrappers around
 // the C library's own functions (glibc), so every allocation of the call
 // is seen: the analysis lists, the border copy, the result, the work
-// arrays, and the block the library keeps between calls (the last border
-// copy's) whether this call or an earlier one allocated it. Reported as
-// counters; the times are only those of the calls.
+// arrays. Reported as counters; the times are only those of the calls.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -13,7 +11,6 @@
 #include <stdio.h>
 #include <string.h>
 
-#include <algorithm>
 #include <atomic>
 #include <map>
 #include <string>
@@ -33,46 +30,17 @@ void __libc_free(void* block);
 
 namespace {
 
-// The library's blocks: those allocated while counting, until they are
-// freed (also between calls: the border copy's block kept for the next
-// call, rotatecrop/border_memory.h), in a table that allocates nothing.
-// inUse is their bytes, peak the most of it during the counted call.
+// Bytes in use above the level when counting started, and their peak.
 std::atomic<bool> counting{false};
-int64_t inUse = 0;
-int64_t peak = 0;
-const size_t kSlots = size_t{1} << 14;
-struct Slot {
-  void* block;
-  int64_t bytes;
-};
-Slot slots[kSlots];
+std::atomic<int64_t> inUse{0};
+std::atomic<int64_t> peak{0};
 
-size_t SlotOf(void* block) { return (reinterpret_cast<uintptr_t>(block) >> 4) * 2654435761u % kSlots; }
-
-void Track(void* block) {
+void Count(void* block, int64_t sign) {
   if (block == nullptr || !counting.load(std::memory_order_relaxed)) return;
-  size_t k = SlotOf(block);
-  while (slots[k].block != nullptr) k = (k + 1) % kSlots;
-  slots[k] = Slot{block, static_cast<int64_t>(malloc_usable_size(block))};
-  inUse += slots[k].bytes;
-  peak = inUse > peak ? inUse : peak;
-}
-
-// Removes block from the table (re-placing the entries after it that its
-// slot may have pushed on).
-void Untrack(void* block) {
-  if (block == nullptr) return;
-  size_t k = SlotOf(block);
-  while (slots[k].block != nullptr && slots[k].block != block) k = (k + 1) % kSlots;
-  if (slots[k].block == nullptr) return;
-  inUse -= slots[k].bytes;
-  slots[k] = Slot{nullptr, 0};
-  for (size_t next = (k + 1) % kSlots; slots[next].block != nullptr; next = (next + 1) % kSlots) {
-    const Slot moved = slots[next];
-    slots[next] = Slot{nullptr, 0};
-    size_t to = SlotOf(moved.block);
-    while (slots[to].block != nullptr) to = (to + 1) % kSlots;
-    slots[to] = moved;
+  const int64_t now = inUse.fetch_add(sign * static_cast<int64_t>(malloc_usable_size(block))) +
+                      sign * static_cast<int64_t>(malloc_usable_size(block));
+  int64_t before = peak.load();
+  while (now > before && !peak.compare_exchange_weak(before, now)) {
   }
 }
 
@@ -81,27 +49,27 @@ void Untrack(void* block) {
 extern "C" {
 void* malloc(size_t size) {
   void* block = __libc_malloc(size);
-  Track(block);
+  Count(block, 1);
   return block;
 }
 void* calloc(size_t count, size_t size) {
   void* block = __libc_calloc(count, size);
-  Track(block);
+  Count(block, 1);
   return block;
 }
 void* realloc(void* block, size_t size) {
-  Untrack(block);
+  Count(block, -1);
   void* moved = __libc_realloc(block, size);
-  Track(moved != nullptr ? moved : block);
+  Count(moved != nullptr ? moved : block, 1);
   return moved;
 }
 void free(void* block) {
-  Untrack(block);
+  Count(block, -1);
   __libc_free(block);
 }
 void* memalign(size_t alignment, size_t size) {
   void* block = __libc_memalign(alignment, size);
-  Track(block);
+  Count(block, 1);
   return block;
 }
 void* aligned_alloc(size_t alignment, size_t size) { return memalign(alignment, size); }
@@ -130,14 +98,15 @@ void MeasurePeak(benchmark::State& state, ScanCase c, int bitCount, double angle
     state.PauseTiming();
     memcpy(buffer.data(), scan.pixels.data(), buffer.size());
     int width = scan.width, height = scan.height;
-    peak = inUse;  // what the library kept from the calls before
+    inUse = 0;
+    peak = 0;
     counting = true;
     state.ResumeTiming();
     const int done = Carvell(buffer.data(), &width, &height, bitCount, mode, kThreshold);
     state.PauseTiming();
     counting = false;
     if (done != 1) state.SkipWithError("Carvell found no card");
-    worst = worst > peak ? worst : peak;
+    worst = worst > peak ? worst : peak.load();
     state.ResumeTiming();
   }
   state.counters["peak_heap_MB"] = static_cast<double>(worst) / (1 << 20);
@@ -145,36 +114,19 @@ void MeasurePeak(benchmark::State& state, ScanCase c, int bitCount, double angle
   state.counters["peak_per_input"] = static_cast<double>(worst) / static_cast<double>(scan.pixels.size());
 }
 
-// In the order of the pictures' sizes, smallest first, so that the block
-// kept from the benchmarks before is never larger than a picture's own.
 void RegisterAll() {
-  struct Entry {
-    int64_t bytes;
-    std::string name;
-    ScanCase c;
-    int bitCount;
-    double angle;
-    int mode;
-  };
-  std::vector<Entry> entries;
   for (const ScanCase& c : kScans) {
     for (double angle : kAngles) {
       for (int bitCount : {8, 24, 1}) {
         for (const auto& m : kMethods) {
           if (bitCount == 1 && m.mode != 2) continue;
-          const int64_t bytes = static_cast<int64_t>(c.width) * c.height * bitCount;
-          entries.push_back({bytes, "PeakHeap/" + (m.name + ("/" + bench::PictureName(c, bitCount, angle))),
-                             c, bitCount, angle, m.mode});
+          const std::string name = "PeakHeap/" + (m.name + ("/" + bench::PictureName(c, bitCount, angle)));
+          benchmark::RegisterBenchmark(name.c_str(), MeasurePeak, c, bitCount, angle, m.mode)
+              ->Iterations(3)
+              ->Unit(benchmark::kMillisecond);
         }
       }
     }
-  }
-  std::stable_sort(entries.begin(), entries.end(),
-                   [](const Entry& a, const Entry& b) { return a.bytes < b.bytes; });
-  for (const Entry& e : entries) {
-    benchmark::RegisterBenchmark(e.name.c_str(), MeasurePeak, e.c, e.bitCount, e.angle, e.mode)
-        ->Iterations(3)
-        ->Unit(benchmark::kMillisecond);
   }
 }
 
