@@ -148,7 +148,7 @@ def print_nearest_floor(name, medians, pictures):
 
 def print_fixed_work(name, medians, pictures):
     print(f"\n{name}: the fixed work of a call without the file, its floor: the analysis stages, the border")
-    print("   copy (in the kept block) and every output pixel's source point in double precision (real")
+    print("   copy (a block of its own each call) and every output pixel's source point in double precision (real")
     print("   points with tenths for bicubic and bilinear, whole points for nearest), nothing sampled")
     print(f"{'method/picture':34} {'analysis':>8} {'border':>7} {'points':>7} {'floor':>7} {'no file':>8} "
           f"{'x floor':>7} {'peer/2':>7}")
@@ -165,9 +165,10 @@ def print_fixed_work(name, medians, pictures):
 
 
 def print_border(name, medians, pictures):
-    print(f"\n{name}: the border copy in the block kept from the call before, against a fresh block of its")
-    print("   size allocated, written once and freed (what each call's border copy cost before it was kept)")
-    print(f"{'picture':24} {'kept':>8} {'fresh':>8}")
+    print(f"\n{name}: the border copy against a fresh block of its size allocated, written once and freed")
+    print("   (every call releases what it allocates; where the heap gives such blocks back to the system,")
+    print("   as the Windows heap does above about 512 KiB, each call's first writes fault in fresh pages)")
+    print(f"{'picture':24} {'border':>8} {'fresh':>8}")
     for picture in pictures:
         print(f"{picture:24} {medians[f'border/{picture}']:8.3f} {medians[f'fresh/{picture}']:8.3f}")
 

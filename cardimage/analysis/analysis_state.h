@@ -10,11 +10,8 @@
 // What persists from one picture to the next: threshold, the switches, the
 // extreme values, straightCard, the four side lines and the fields of
 // CardGeometry other than the row spans keep their values until a stage
-// (or a test) sets them; the memory of the last border copy is kept for
-// the next one.
+// (or a test) sets them.
 #pragma once
-
-#include <stddef.h>
 
 #include "BitmapImage.h"
 #include "analysis/card_geometry.h"
@@ -62,16 +59,6 @@ struct LibrarySwitches {
   int methodVariant = -1;
 };
 
-// A block of memory kept from one call to the next (see
-// rotatecrop/border_memory.h): malloc'd, bytes long, none when null; and
-// the block last handed out of it, with its length.
-struct KeptMemory {
-  unsigned char* block;
-  size_t bytes;
-  const unsigned char* lent;
-  size_t lentBytes;
-};
-
 // The stage at which the last picture's processing stopped.
 enum class PipelineStage {
   kNone,  // it did not stop: the card was found and cropped
@@ -112,9 +99,6 @@ struct AnalysisState {
   // Geometry: the side lines (they persist between pictures) and corners.
   SideLine leftTopLine, topRightLine, rightBottomLine, bottomLeftLine;
   CardCorners corners;
-
-  // The last border copy's block, for the next call's border copy.
-  KeptMemory keptBorder;
 
   LibrarySwitches switches;
 

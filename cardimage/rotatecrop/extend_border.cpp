@@ -11,7 +11,6 @@
 #include "analysis/analysis_state.h"
 #include "image/bitmap_stride.h"
 #include "rotatecrop/bit_masks.h"
-#include "rotatecrop/border_memory.h"
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
@@ -85,7 +84,7 @@ int ExtendBorder(const BitmapImage& source, BitmapImage& bordered) {
   bordered.stride = stride;
   bordered.imageSize = static_cast<int32_t>(imageSize);
 
-  bordered.pixels = TakeBorderMemory(static_cast<size_t>(imageSize) + kPictureSlackBytes);
+  bordered.pixels = static_cast<unsigned char*>(malloc(static_cast<size_t>(imageSize) + kPictureSlackBytes));
   bordered.rows = bordered.pixels == nullptr
                       ? nullptr
                       : static_cast<unsigned char**>(malloc(sizeof(unsigned char*) * bordered.height));

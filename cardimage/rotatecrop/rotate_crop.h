@@ -73,10 +73,8 @@ int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double ang
 // kBorderWidth pixels more on every side, each border pixel repeating the
 // nearest edge pixel of its row, the corners the nearest corner pixel.
 // Source pixel (x, y) becomes pixel (x + 8, y + 8). Allocates pixels
-// (imageSize + kPictureSlackBytes bytes; the memory kept from the last
-// border copy where it is large enough, border_memory.h) and rows with
-// malloc; the caller frees both, also after a failure (RotateCropPicture
-// keeps the pixels' block for the next call).
+// (imageSize + kPictureSlackBytes bytes) and rows with malloc; the caller
+// frees both, also after a failure.
 //
 // Returns 1 on success; 0 for a depth other than 24, 8 or 1, a picture
 // without pixels (width or height below 1, stride too short), or a failed

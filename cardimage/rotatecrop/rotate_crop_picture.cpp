@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include "analysis/analysis_state.h"
-#include "rotatecrop/border_memory.h"
 #include "rotatecrop/rotate_crop.h"
 
 namespace cardimage {
@@ -62,8 +61,7 @@ int RotateCropPicture(const BitmapImage& source, BitmapImage& result, double ang
   if (method != nullptr && borderMade) done = method(bordered, result, theta, fillColor, destination);
 
   free(bordered.rows);
-  // Its block serves the next call's border copy (border_memory.h).
-  KeepBorderMemory(bordered.pixels, static_cast<size_t>(bordered.imageSize) + kPictureSlackBytes);
+  free(bordered.pixels);
   return done;
 }
 

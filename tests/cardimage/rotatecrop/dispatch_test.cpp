@@ -1,8 +1,7 @@
-// RotateCropPicture's orientation band, angle and method table, the
-// border copy's memory kept between calls, and ExtendBorder's copy.
+// RotateCropPicture's orientation band, angle and method table, and
+// ExtendBorder's copy.
 #include <gtest/gtest.h>
 
-#include "rotatecrop/border_memory.h"
 #include "test_pictures.h"
 
 namespace rotatecrop_test {
@@ -137,61 +136,6 @@ TEST_F(DispatchTest, BorderCopyThatCannotBeMadeFails) {
 
 // A 3 x 2 picture gives a 19 x 18 copy; every border pixel repeats the
 // nearest edge pixel of its row, the corners the nearest corner.
-// Pictures of each depth, larger and smaller than the one before, turned
-// one after another with the border copy's memory kept from call to call:
-// each result is the one a call with nothing kept gives, and a call on a
-// picture no larger than the last reuses the kept block.
-TEST_F(DispatchTest, KeptBorderMemoryServesTheNextCalls) {
-  struct Case {
-    int width, height, bitCount, mode;
-  } cases[] = {{40, 30, 24, cardimage::kMethodBicubic}, {21, 17, 8, cardimage::kMethodBilinear},
-               {21, 17, 8, cardimage::kMethodNearest},  {64, 48, 1, cardimage::kMethodBilinear},
-               {52, 44, 24, cardimage::kMethodNearest}, {9, 7, 24, cardimage::kMethodBilinear}};
-  const unsigned char fill[3] = {9, 8, 7};
-  std::vector<RowSpan> spans;
-  auto turn = [&](const Case& c, Result& result) {
-    TestPicture picture(c.width, c.height, c.bitCount);
-    for (size_t k = 0; k < picture.bytes.size(); ++k)
-      picture.bytes[k] = static_cast<uint8_t>(k * 13 + c.width);
-    SetWholePictureGeometry(spans, c.width, c.height, c.width / 2, c.height / 2, c.width - 6, c.height - 4);
-    return cardimage::RotateCropPicture(picture.image, result.image, 0.31, c.mode, fill,
-                                        cardimage::kNoDestination);
-  };
-  std::vector<std::vector<uint8_t>> fresh;
-  for (const Case& c : cases) {
-    cardimage::ReleaseKeptBorderMemory();
-    Result result;
-    ASSERT_EQ(turn(c, result), 1);
-    fresh.push_back(result.Bytes());
-  }
-  cardimage::ReleaseKeptBorderMemory();
-  size_t keptBytes = 0;
-  for (size_t k = 0; k < std::size(cases); ++k) {
-    const cardimage::KeptMemory before = cardimage::analysisState.keptBorder;
-    Result result;
-    ASSERT_EQ(turn(cases[k], result), 1);
-    EXPECT_EQ(result.Bytes(), fresh[k]) << "case " << k;
-    const cardimage::KeptMemory after = cardimage::analysisState.keptBorder;
-    ASSERT_NE(after.block, nullptr) << "case " << k;
-    const size_t needed =
-        static_cast<size_t>(StrideFor(cases[k].width + 16, cases[k].bitCount)) * (cases[k].height + 16) +
-        cardimage::kPictureSlackBytes;
-    if (before.block != nullptr && needed <= keptBytes) {
-      EXPECT_EQ(after.block, before.block) << "case " << k;
-      EXPECT_EQ(after.bytes, before.bytes) << "case " << k;
-    } else {
-      EXPECT_EQ(after.bytes, needed) << "case " << k;
-    }
-    keptBytes = after.bytes;
-  }
-  // A block too large to keep is freed at once.
-  const cardimage::KeptMemory kept = cardimage::analysisState.keptBorder;
-  cardimage::KeepBorderMemory(static_cast<unsigned char*>(malloc(64)), cardimage::kKeptBorderBytesMax + 1);
-  EXPECT_EQ(cardimage::analysisState.keptBorder.block, kept.block);
-  cardimage::ReleaseKeptBorderMemory();
-  EXPECT_EQ(cardimage::analysisState.keptBorder.block, nullptr);
-}
-
 TEST(ExtendBorderTest, ThreeByTwoInEveryDepth) {
   for (int bitCount : {24, 8}) {
     TestPicture picture(3, 2, bitCount);
