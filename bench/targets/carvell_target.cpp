@@ -21,7 +21,7 @@
 //                           with its tenths (point_floor.h), nothing sampled
 //   wholepoints/PICTURE     the same for nearest neighbour's whole points
 //   border/PICTURE          the rotate-and-crop stage's border copy alone
-//                           (made, and its block kept, as the stage does)
+//                           (made and released, as the stage does)
 //   fresh/PICTURE           the floor of that: a buffer of the border
 //                           copy's size allocated, written once and freed
 #include <stdint.h>
@@ -43,7 +43,6 @@
 #include "platform/new_file.h"
 #include "platform/platform.h"
 #include "point_floor.h"
-#include "rotatecrop/border_memory.h"
 #include "rotatecrop/method_variants.h"
 #include "rotatecrop/rotate_crop.h"
 #include "target_bench.h"
@@ -145,15 +144,13 @@ void AddParts(bench::TargetScan& t, std::vector<bench::Measurement>& out) {
                                                     c.width / 2, c.height / 2, c.width, c.height);
                    }});
   }
-  // As the stage makes and releases it: in the block kept from the call
-  // before.
+  // As the stage makes and releases it.
   out.push_back({"border/" + t.picture, [] {},
                  [picture] {
                    BitmapImage bordered = {};
                    sink = static_cast<uint32_t>(cardimage::ExtendBorder(*picture, bordered));
                    free(bordered.rows);
-                   cardimage::KeepBorderMemory(bordered.pixels, static_cast<size_t>(bordered.imageSize) +
-                                                                    cardimage::kPictureSlackBytes);
+                   free(bordered.pixels);
                  }});
   const int borderedStride = ((t.scan.width + 2 * cardimage::kBorderWidth) * t.scan.bitCount / 8 + 3) & ~3;
   const size_t borderedBytes =
