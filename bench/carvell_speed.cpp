@@ -31,8 +31,7 @@
 #include "synthetic_scan.h"
 
 #ifdef VELMORA_BENCH_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
+#include "opencv_deskew_crop.h"
 #endif
 
 namespace {
@@ -43,13 +42,6 @@ using bench::kScans;
 using bench::kThreshold;
 using bench::PictureName;
 using bench::ScanCase;
-
-#ifdef VELMORA_BENCH_OPENCV
-// OpenCV's interpolation for each of Carvell's methods.
-int OpenCvInterpolation(int mode) {
-  return mode == 1 ? cv::INTER_CUBIC : mode == 2 ? cv::INTER_LINEAR : cv::INTER_NEAREST;
-}
-#endif
 
 // Scans are made once and shared by the benchmarks of one picture.
 const synthscan::SyntheticScan& Scan(const ScanCase& c, int bitCount, double angle) {
@@ -104,49 +96,15 @@ void RunMemcpy(benchmark::State& state, const synthscan::SyntheticScan* scan) {
 }
 
 #ifdef VELMORA_BENCH_OPENCV
-// The deskew-and-crop pipeline a user would write with OpenCV.
-void OpenCvDeskewCrop(const cv::Mat& source, int interpolation, cv::Mat& grey, cv::Mat& binary,
-                      cv::Mat& result) {
-  const cv::Mat* level = &source;
-  if (source.channels() == 3) {
-    cv::cvtColor(source, grey, cv::COLOR_BGR2GRAY);
-    level = &grey;
-  }
-  cv::threshold(*level, binary, kThreshold, 255, cv::THRESH_BINARY);
-  std::vector<std::vector<cv::Point>> contours;
-  cv::findContours(binary, contours, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_SIMPLE);
-  size_t largest = 0;
-  double largestArea = -1.0;
-  for (size_t k = 0; k < contours.size(); ++k) {
-    const double area = cv::contourArea(contours[k]);
-    if (area > largestArea) {
-      largestArea = area;
-      largest = k;
-    }
-  }
-  cv::RotatedRect box = cv::minAreaRect(contours[largest]);
-  float angle = box.angle;
-  cv::Size2f size = box.size;
-  if (size.width < size.height) {
-    angle -= 90.0f;
-    std::swap(size.width, size.height);
-  }
-  cv::Mat turn = cv::getRotationMatrix2D(box.center, angle, 1.0);
-  turn.at<double>(0, 2) += size.width / 2.0 - box.center.x;
-  turn.at<double>(1, 2) += size.height / 2.0 - box.center.y;
-  cv::warpAffine(source, result, turn, cv::Size(cvRound(size.width), cvRound(size.height)), interpolation,
-                 cv::BORDER_CONSTANT, cv::Scalar::all(0));
-}
-
 void RunOpenCv(benchmark::State& state, const synthscan::SyntheticScan* scan, int interpolation,
                int threads) {
   const int previousThreads = cv::getNumThreads();
   cv::setNumThreads(threads);
-  const cv::Mat source(scan->height, scan->width, scan->bitCount == 24 ? CV_8UC3 : CV_8UC1,
-                       const_cast<uint8_t*>(scan->pixels.data()), static_cast<size_t>(scan->stride));
+  const cv::Mat source =
+      bench::OpenCvPicture(scan->width, scan->height, scan->bitCount, scan->pixels.data(), scan->stride);
   cv::Mat grey, binary, result;
   for (auto _ : state) {
-    OpenCvDeskewCrop(source, interpolation, grey, binary, result);
+    bench::OpenCvDeskewCrop(source, interpolation, grey, binary, result);
     benchmark::DoNotOptimize(result.data);
   }
   cv::setNumThreads(previousThreads);
@@ -231,10 +189,10 @@ void RegisterAll() {
 #ifdef VELMORA_BENCH_OPENCV
           if (bitCount == 1) continue;
           benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:1").c_str(), RunOpenCv, scan,
-                                       OpenCvInterpolation(m.mode), 1)
+                                       bench::OpenCvInterpolation(m.mode), 1)
               ->Unit(benchmark::kMillisecond);
           benchmark::RegisterBenchmark(("OpenCV/" + key + "/threads:default").c_str(), RunOpenCv, scan,
-                                       OpenCvInterpolation(m.mode), -1)
+                                       bench::OpenCvInterpolation(m.mode), -1)
               ->Unit(benchmark::kMillisecond);
 #endif
         }

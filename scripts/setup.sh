@@ -2,6 +2,9 @@
 # Installs what the kit needs to build and test both targets, once: only
 # packages that are missing are fetched, so a second run does nothing.
 set -euo pipefail
+#   scripts/setup.sh            what the builds and the tests need
+#   scripts/setup.sh --bench32  also the 32-bit OpenCV peer of
+#                               scripts/bench-targets.sh (beside the 64-bit one)
 
 packages=(
   cmake ninja-build g++ pkg-config
@@ -19,6 +22,10 @@ packages=(
   llvm lld zip unzip man-db gzip dpkg-dev fakeroot lintian curl
   mono-mcs mono-runtime python3 python3-numpy python3-pytest python3-setuptools python3-pip
 )
+
+if [ "${1:-}" = --bench32 ]; then
+  packages+=(g++-multilib libopencv-core-dev:i386 libopencv-imgproc-dev:i386)
+fi
 
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
