@@ -6,6 +6,7 @@
 
 #include "Carvell.h"
 #include "Scalio.h"
+#include "platform/failure.h"
 
 namespace reliability {
 namespace {
@@ -92,7 +93,15 @@ void InProcessUnit::Step(TransferKind kind, std::uint32_t count) {
 platform::FileHandle InProcessUnit::Open(const char* name) {
   std::uint8_t endpoint = 0;
   unitsim::SessionId session = unitsim::kNoSession;
-  if (!EndpointOf(name, &endpoint) || unit_.Open(endpoint, &session) != unitsim::OpenOutcome::kAccepted) {
+  const unitsim::OpenOutcome outcome =
+      EndpointOf(name, &endpoint) ? unit_.Open(endpoint, &session) : unitsim::OpenOutcome::kAbsent;
+  // The reasons the system's backend gives: a held name is busy.
+  if (outcome == unitsim::OpenOutcome::kBusy) {
+    platform::NoteFailure(platform::FailureKind::kBusy, "the name is already open (share mode 0)");
+    return platform::kInvalidFile;
+  }
+  if (outcome != unitsim::OpenOutcome::kAccepted) {
+    platform::NoteFailure(platform::FailureKind::kNotFound, "no such device name");
     return platform::kInvalidFile;
   }
   const platform::FileHandle handle = nextHandle_;
