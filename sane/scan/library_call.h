@@ -23,10 +23,14 @@ class LibraryCall {
   // Why the sequence failed so far: a VelmoraError (VELMORA_OK when no step
   // noted a reason) and its text.
   int Code() const { return device::CallErrorCode(); }
-  const char* Text() const { return device::CallErrorText()[0] != '\0' ? device::CallErrorText() : "no reason noted"; }
+  const char* Text() const {
+    return device::CallErrorText()[0] != '\0' ? device::CallErrorText() : "no reason noted";
+  }
 
   // "what: the library's text (VelmoraError n)" in the debug log.
-  void LogFailure(const char* what) const { Log(kLogFailure, "%s: %s (VelmoraError %d)", what, Text(), Code()); }
+  void LogFailure(const char* what) const {
+    Log(kLogFailure, "%s: %s (VelmoraError %d)", what, Text(), Code());
+  }
 
  private:
   platform::LockGuard guard_;
