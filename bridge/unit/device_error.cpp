@@ -35,7 +35,7 @@ constexpr DeviceErrorEntry kDeviceErrors[] = {
     {VELMORA_ERROR_BAD_ARGUMENT, "bad-argument", 500},
     {VELMORA_ERROR_PIPE_NOT_OPENED, "pipe-not-opened", kUnitFailed},
     {VELMORA_ERROR_CLOSE_FAILED, "close-failed", kUnitFailed},
-    {VELMORA_ERROR_SCALING_FAILED, "scaling-failed", kUnitFailed},
+    {VELMORA_ERROR_SCALING_FAILED, "scaling-failed", 503},
     {VELMORA_ERROR_INTERNAL, "internal", 500},
 };
 

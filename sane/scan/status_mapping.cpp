@@ -12,7 +12,9 @@ SANE_Status MapScanOutcome(const ScanOutcome& outcome, const DeviceStatus& lates
     case ScanEnd::kFailed:
       break;
   }
-  if (outcome.code == VELMORA_ERROR_OUT_OF_MEMORY) return SANE_STATUS_NO_MEM;
+  if (outcome.code == VELMORA_ERROR_OUT_OF_MEMORY || outcome.code == VELMORA_ERROR_SCALING_FAILED) {
+    return SANE_STATUS_NO_MEM;
+  }
   if (latestStatus.cardJam != 0) return SANE_STATUS_JAMMED;
   if (latestStatus.coverRaised != 0) return SANE_STATUS_COVER_OPEN;
   if (outcome.code == VELMORA_ERROR_NOT_IDLE && outcome.step == ScanStep::kStatus) {

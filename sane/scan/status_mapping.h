@@ -12,7 +12,7 @@
 //
 //   sane_start and sane_read
 //   cancelled by sane_cancel                           CANCELLED
-//   OUT_OF_MEMORY, at any step                         NO_MEM
+//   OUT_OF_MEMORY, at any step; SCALING_FAILED         NO_MEM
 //   the latest status shows a jammed card              JAMMED
 //   the latest status shows the scan cover raised      COVER_OPEN
 //   NOT_IDLE before the picture query                  DEVICE_BUSY
@@ -20,7 +20,7 @@
 //   every other code at any step: NOT_READY at a
 //   side's request, NOT_IDLE (the error state) before
 //   a side, TRANSFER, TIMED_OUT, REPLY_SIZE,
-//   SHORT_DATA, NO_CARD, SCALING_FAILED, ...           IO_ERROR
+//   SHORT_DATA, NO_CARD, RESULT_TOO_LARGE, ...         IO_ERROR
 //
 //   sane_open
 //   UNIT_BUSY: another program holds the unit          DEVICE_BUSY
@@ -28,6 +28,10 @@
 //   OUT_OF_MEMORY                                      NO_MEM
 //   PIPE_NOT_OPENED, LIBRARY_MISSING, LIBRARY_EXPORT
 //   and every other code                               IO_ERROR
+//
+// SCALING_FAILED is a lack of memory: the library gives Scalio only
+// records it built and checked itself, which Scalio refuses only when it
+// cannot allocate its own buffers.
 //
 // NO_CARD (no card found in a received picture) stays an I/O error, not
 // NO_DOCS: frontends end a batch at NO_DOCS as if it were complete, so a

@@ -44,6 +44,9 @@ void* FindEntry(platform::LibraryHandle library, const char* symbol) {
   if (library == &carvellModule && std::strcmp(symbol, "CarvellEx") == 0) {
     return reinterpret_cast<void*>(&CarvellEx);
   }
+  if (library == &carvellModule && std::strcmp(symbol, "CarvellGetLastError") == 0) {
+    return reinterpret_cast<void*>(&CarvellGetLastError);
+  }
   return nullptr;
 }
 

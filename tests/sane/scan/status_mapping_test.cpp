@@ -54,7 +54,8 @@ TEST(StatusMappingTest, MapsEachCodeAtItsStepWithTheLatestStatus) {
       {at(ScanStep::kSide, VELMORA_ERROR_REPLY_SIZE), idle, SANE_STATUS_IO_ERROR},
       {at(ScanStep::kSide, VELMORA_ERROR_SHORT_DATA), idle, SANE_STATUS_IO_ERROR},
       {at(ScanStep::kPreparation, VELMORA_ERROR_NO_CARD), idle, SANE_STATUS_IO_ERROR},
-      {at(ScanStep::kPreparation, VELMORA_ERROR_SCALING_FAILED), idle, SANE_STATUS_IO_ERROR},
+      {at(ScanStep::kPreparation, VELMORA_ERROR_SCALING_FAILED), idle, SANE_STATUS_NO_MEM},
+      {at(ScanStep::kPreparation, VELMORA_ERROR_RESULT_TOO_LARGE), idle, SANE_STATUS_IO_ERROR},
       {at(ScanStep::kPreparation, VELMORA_OK), idle, SANE_STATUS_IO_ERROR},  // no reason noted
   };
   for (const Case& c : cases) {
