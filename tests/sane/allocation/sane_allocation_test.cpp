@@ -101,7 +101,8 @@ TEST_F(SaneAllocationTest, EveryFailedAllocationOfAStartIsOutOfMemory) {
       continue;
     }
     EXPECT_EQ(run.status, SANE_STATUS_NO_MEM) << "allocation " << n;
-    EXPECT_EQ(run.window.blocksHeld, 0) << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
+    EXPECT_EQ(run.window.blocksHeld, 0)
+        << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
     EXPECT_EQ(run.pictureBlocksHeld, 0) << "allocation " << n;
   }
   EXPECT_TRUE(Start(0).frame == normal.frame) << "the start after the failures";
