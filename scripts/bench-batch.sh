@@ -47,20 +47,20 @@ now() { date +%s.%N; }
 
 run_carvell() {  # run_carvell WORKERS -> seconds
   local n=$1 out=$root/out-carvell-$1 start end
-  rm -rf "$out" "$root/work"
+  rm -rf "$out" "$root/snapshots"
   mkdir -p "$out"
   start=$(now)
   if [ "$has_jobs" = 1 ]; then
-    mkdir -p "$root/work" && (cd "$root/work" && "$bin/carvell" -q -j "$n" -m "${methods[$method]}" \
+    mkdir -p "$root/snapshots" && (cd "$root/snapshots" && "$bin/carvell" -q -j "$n" -m "${methods[$method]}" \
                                 -d "$out" "${inputs[@]}" >/dev/null 2>"$root/carvell-$n.log")
   else
     local k pids=()
     for ((k = 0; k < n; k++)); do
-      mkdir -p "$root/work/$k"
+      mkdir -p "$root/snapshots/$k"
       local share=()
       local i
       for ((i = k; i < ${#inputs[@]}; i += n)); do share+=("${inputs[$i]}"); done
-      (cd "$root/work/$k" && "$bin/carvell" -q -m "${methods[$method]}" -d "$out" "${share[@]}") &
+      (cd "$root/snapshots/$k" && "$bin/carvell" -q -m "${methods[$method]}" -d "$out" "${share[@]}") &
       pids+=($!)
     done
     for p in "${pids[@]}"; do wait "$p"; done

@@ -34,11 +34,22 @@ constexpr char kOpenApi[] = R"json({
         "type": "object",
         "required": ["code", "text"],
         "properties": {
-          "code": {"type": "string", "enum": ["none", "library-missing", "port-open-failed", "port-close-failed", "port-closed", "status-query-failed", "unit-not-idle", "scan-failed", "picture-unreadable"]},
+          "code": {"type": "string", "description": "what failed; why is in deviceError", "enum": ["none", "library-missing", "port-open-failed", "port-close-failed", "port-closed", "status-query-failed", "unit-not-idle", "scan-failed", "picture-unreadable"]},
           "text": {"type": "string"},
           "call": {"type": "string", "description": "the device library export that failed"},
           "result": {"type": "integer", "description": "what that export returned"},
-          "state": {"type": "integer", "description": "the unit's state code when it was read for the error"}
+          "state": {"type": "integer", "description": "the unit's state code when it was read for the error"},
+          "deviceError": {"$ref": "#/components/schemas/DeviceError"}
+        }
+      },
+      "DeviceError": {
+        "type": "object",
+        "description": "the device library's own reason for the failed call (VelmoraGetLastError), read right after it; absent with a VelmoraDll that does not tell one",
+        "required": ["code", "name", "text"],
+        "properties": {
+          "code": {"type": "integer", "description": "the VelmoraError code (include/VelmoraDll.h); its values never change"},
+          "name": {"type": "string", "description": "the code's stable name; unknown for a code newer than this bridge", "enum": ["none", "no-unit", "unit-busy", "image-library-missing", "image-library-export", "port-not-open", "not-idle", "not-ready", "transfer-failed", "reply-size", "short-data", "out-of-memory", "no-card", "result-too-large", "file-not-written", "timed-out", "bad-argument", "pipe-not-opened", "close-failed", "scaling-failed", "internal", "unknown"]},
+          "text": {"type": "string", "description": "the library's line of English text: the names and numbers involved"}
         }
       },
       "DeviceStatus": {
@@ -93,8 +104,8 @@ constexpr char kOpenApi[] = R"json({
     },
     "responses": {
       "Refused": {"description": "refused: wrong Host (421), foreign origin or wrong token (403), no token (401), body too large (413), not JSON (415), bad JSON (400)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
-      "Busy": {"description": "another command runs, or the port is closed", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
-      "UnitFailed": {"description": "the device library reported a failure; see lastError", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "Busy": {"description": "another command runs, the port is closed (port-closed, or deviceError port-not-open), or another program holds the unit (deviceError unit-busy)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
+      "UnitFailed": {"description": "the device library reported a failure; see lastError and its deviceError. The status follows the library's reason: 502 a failure of the unit (no-unit, not-idle, not-ready, transfer-failed, reply-size, short-data, no-card, result-too-large, pipe-not-opened, close-failed, unknown, or no reason told), 503 the kit cannot work now (image-library-missing, image-library-export, out-of-memory, scaling-failed), 504 the unit did not answer in time (timed-out), 500 the bridge's own failure (file-not-written, bad-argument, internal)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}},
       "NotFound": {"description": "no such picture (never made, deleted or expired)", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Error"}}}}
     },
     "parameters": {
@@ -106,17 +117,17 @@ constexpr char kOpenApi[] = R"json({
       "get": {"summary": "Port, unit status, running command and last error", "responses": {"200": {"description": "the status", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Status"}}}}, "421": {"$ref": "#/components/responses/Refused"}}}
     },
     "/api/v1/port/open": {
-      "post": {"summary": "Open the port and start the status monitor", "security": [{"token": []}], "responses": {"200": {"description": "open", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Port"}}}}, "401": {"$ref": "#/components/responses/Refused"}, "403": {"$ref": "#/components/responses/Refused"}, "409": {"$ref": "#/components/responses/Busy"}, "502": {"$ref": "#/components/responses/UnitFailed"}}}
+      "post": {"summary": "Open the port and start the status monitor", "security": [{"token": []}], "responses": {"200": {"description": "open", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Port"}}}}, "401": {"$ref": "#/components/responses/Refused"}, "403": {"$ref": "#/components/responses/Refused"}, "409": {"$ref": "#/components/responses/Busy"}, "500": {"$ref": "#/components/responses/UnitFailed"}, "502": {"$ref": "#/components/responses/UnitFailed"}, "503": {"$ref": "#/components/responses/UnitFailed"}, "504": {"$ref": "#/components/responses/UnitFailed"}}}
     },
     "/api/v1/port/close": {
-      "post": {"summary": "Stop the monitor and close the port", "security": [{"token": []}], "responses": {"200": {"description": "closed", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Port"}}}}, "401": {"$ref": "#/components/responses/Refused"}, "403": {"$ref": "#/components/responses/Refused"}, "409": {"$ref": "#/components/responses/Busy"}, "502": {"$ref": "#/components/responses/UnitFailed"}}}
+      "post": {"summary": "Stop the monitor and close the port", "security": [{"token": []}], "responses": {"200": {"description": "closed", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Port"}}}}, "401": {"$ref": "#/components/responses/Refused"}, "403": {"$ref": "#/components/responses/Refused"}, "409": {"$ref": "#/components/responses/Busy"}, "500": {"$ref": "#/components/responses/UnitFailed"}, "502": {"$ref": "#/components/responses/UnitFailed"}, "503": {"$ref": "#/components/responses/UnitFailed"}, "504": {"$ref": "#/components/responses/UnitFailed"}}}
     },
     "/api/v1/scan": {
       "post": {
         "summary": "Read the card in the unit (one ReadPictureDataToBmp)",
         "security": [{"token": []}],
         "requestBody": {"required": false, "content": {"application/json": {"schema": {"$ref": "#/components/schemas/ScanOptions"}}}},
-        "responses": {"200": {"description": "the sides read", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Scan"}}}}, "400": {"$ref": "#/components/responses/Refused"}, "401": {"$ref": "#/components/responses/Refused"}, "403": {"$ref": "#/components/responses/Refused"}, "409": {"$ref": "#/components/responses/Busy"}, "413": {"$ref": "#/components/responses/Refused"}, "415": {"$ref": "#/components/responses/Refused"}, "502": {"$ref": "#/components/responses/UnitFailed"}}
+        "responses": {"200": {"description": "the sides read", "content": {"application/json": {"schema": {"$ref": "#/components/schemas/Scan"}}}}, "400": {"$ref": "#/components/responses/Refused"}, "401": {"$ref": "#/components/responses/Refused"}, "403": {"$ref": "#/components/responses/Refused"}, "409": {"$ref": "#/components/responses/Busy"}, "413": {"$ref": "#/components/responses/Refused"}, "415": {"$ref": "#/components/responses/Refused"}, "500": {"$ref": "#/components/responses/UnitFailed"}, "502": {"$ref": "#/components/responses/UnitFailed"}, "503": {"$ref": "#/components/responses/UnitFailed"}, "504": {"$ref": "#/components/responses/UnitFailed"}}
       }
     },
     "/api/v1/pictures/{id}.png": {
@@ -130,7 +141,7 @@ constexpr char kOpenApi[] = R"json({
     },
     "/api/v1/events": {
       "get": {
-        "summary": "Server-Sent Events: port-opened, port-closed (data.by: request, monitor, shutdown), status (a DeviceStatus), card-inserted, scan-started, scan-finished (data.ok, pictureMode, sides or error), events-lost",
+        "summary": "Server-Sent Events: port-opened, port-closed (data.by: request, monitor, shutdown), status (a DeviceStatus), card-inserted, scan-started, scan-finished (data.ok, pictureMode, sides, or error and deviceError: the name of the library's reason), events-lost",
         "parameters": [{"name": "Last-Event-ID", "in": "header", "required": false, "schema": {"type": "integer"}}],
         "responses": {"200": {"description": "the event stream", "content": {"text/event-stream": {}}}, "503": {"description": "too many event streams"}}
       }

@@ -3,7 +3,8 @@
 // wrote is then adopted by the picture store under an id of its own. A
 // failed scan leaves no file behind. Events: "scan-started", then
 // "scan-finished" with ok, the picture mode and the number of sides, or
-// the error code.
+// the error code and the name of the library's reason. A failure's HTTP
+// status is its reason's (unit/device_error.h; 409 for a closed port).
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "api/bridge_api.h"
 #include "api/json.h"
 #include "api/request_bodies.h"
+#include "unit/device_error.h"
 
 namespace bridge {
 namespace {
@@ -43,8 +45,11 @@ HttpResponse ScanFailed(BridgeApi& api, const std::string& name) {
   for (const std::string& file : WrittenFiles(name, 1)) api.pictures.DeleteWritten(file);
   for (const std::string& file : WrittenFiles(name, 2)) api.pictures.DeleteWritten(file);
   const LastError error = api.unit.Snapshot().lastError;
-  api.events.Publish("scan-finished", JsonObject().Add("ok", false).Add("error", error.code).Text());
-  const int status = error.code == "port-closed" ? 409 : 502;
+  JsonObject finished;
+  finished.Add("ok", false).Add("error", error.code);
+  if (error.deviceCode >= 0) finished.Add("deviceError", DeviceErrorName(error.deviceCode));
+  api.events.Publish("scan-finished", finished.Text());
+  const int status = error.code == "port-closed" ? 409 : FailureHttpStatus(error);
   return ErrorAnswer(status, error.code, "\"lastError\":" + LastErrorJson(error));
 }
 

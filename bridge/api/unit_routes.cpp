@@ -1,5 +1,6 @@
 // The routes of the unit: status, open, close, and the event stream.
-// Open and close run on the unit owner's thread and answer from there.
+// Open and close run on the unit owner's thread and answer from there; a
+// failure gets the HTTP status of the library's reason (502 without one).
 #include <cstdlib>
 #include <utility>
 
@@ -37,8 +38,8 @@ void RunPortCommand(BridgeApi& api, const char* name, bool (UnitOwner::*command)
     const UnitSnapshot after = api.unit.Snapshot();
     const std::string members = "\"portOpen\":" + std::string(after.portOpen ? "true" : "false");
     if (done) return respond(JsonAnswer(200, "{" + members + "}"));
-    respond(
-        ErrorAnswer(502, after.lastError.code, members + ",\"lastError\":" + LastErrorJson(after.lastError)));
+    respond(ErrorAnswer(FailureHttpStatus(after.lastError), after.lastError.code,
+                        members + ",\"lastError\":" + LastErrorJson(after.lastError)));
   });
   if (!queued) respond(ErrorAnswer(409, "busy", BusyMembers(api.unit.Snapshot())));
 }

@@ -2,6 +2,12 @@
 // stream, open and close, scan, the pictures as thumbnails with download
 // links, and the reason when something fails; in Chinese and English.
 // Every text from the bridge is set as text, never as markup.
+//
+// A failure shows what failed (the bridge's code) and why: the device
+// library's reason, by its name (lastError.deviceError.name) in the
+// operator's language, in the demo's words ("读取图像失败! 未检测到卡片"),
+// with the library's own English text below it. An older device library
+// tells no reason: then what failed is shown alone.
 "use strict";
 
 const TEXTS = {
@@ -25,6 +31,20 @@ const TEXTS = {
       "port-close-failed": "关闭端口失败!", "port-closed": "端口未打开", "status-query-failed": "查询状态失败,端口已关闭",
       "unit-not-idle": "设备忙,请等待进卡和扫描结束", "scan-failed": "读取图像失败!",
       "picture-unreadable": "图像文件无法读取", "busy": "设备正忙,请稍候", "network": "无法连接桥接程序",
+    },
+    leads: {
+      "port-open-failed": "打开端口失败!", "port-close-failed": "关闭端口失败!", "scan-failed": "读取图像失败!",
+      "unit-not-idle": "读取图像失败!", "status-query-failed": "查询状态失败,端口已关闭",
+    },
+    reasonJoin: " ",
+    reasons: {
+      "no-unit": "未找到设备,请检查连接和电源", "unit-busy": "设备被其他程序占用",
+      "image-library-missing": "缺少图像处理库或版本不符", "image-library-export": "缺少图像处理库或版本不符",
+      "port-not-open": "端口未打开", "not-idle": "设备不在空闲状态(卡纸、上盖抬起或正在工作)",
+      "not-ready": "未检测到卡片", "transfer-failed": "与设备通信失败", "pipe-not-opened": "与设备通信失败",
+      "timed-out": "与设备通信超时", "reply-size": "设备传来的图像数据不完整",
+      "short-data": "设备传来的图像数据不完整", "out-of-memory": "内存不足", "no-card": "图像中未找到卡片",
+      "result-too-large": "图像中未找到卡片", "file-not-written": "无法写入图像文件", "other": "内部错误",
     },
     eventNames: { "port-opened": "端口已打开", "port-closed": "端口已关闭", "status": "状态变化",
                   "card-inserted": "已插卡", "scan-started": "开始读取", "scan-finished": "读取结束",
@@ -55,6 +75,25 @@ const TEXTS = {
       "scan-failed": "reading the card failed", "picture-unreadable": "a picture file could not be read",
       "busy": "the unit is busy, try again shortly", "network": "the bridge cannot be reached",
     },
+    leads: {
+      "port-open-failed": "The port could not be opened", "port-close-failed": "Closing the port failed",
+      "scan-failed": "Reading the card failed", "unit-not-idle": "Reading the card failed",
+      "status-query-failed": "The unit stopped answering and the port was closed",
+    },
+    reasonJoin: ": ",
+    reasons: {
+      "no-unit": "no unit found, check the cable and the power", "unit-busy": "another program holds the unit",
+      "image-library-missing": "an image library is missing or does not match",
+      "image-library-export": "an image library is missing or does not match",
+      "port-not-open": "the port is not open",
+      "not-idle": "the unit is not idle (card jammed, cover raised or at work)",
+      "not-ready": "no card detected", "transfer-failed": "talking to the unit failed",
+      "pipe-not-opened": "talking to the unit failed", "timed-out": "the unit did not answer in time",
+      "reply-size": "the unit's picture data is incomplete", "short-data": "the unit's picture data is incomplete",
+      "out-of-memory": "out of memory", "no-card": "no card found in the picture",
+      "result-too-large": "no card found in the picture", "file-not-written": "the picture file could not be written",
+      "other": "internal error",
+    },
     eventNames: { "port-opened": "port opened", "port-closed": "port closed", "status": "status changed",
                   "card-inserted": "card inserted", "scan-started": "scan started", "scan-finished": "scan finished",
                   "events-lost": "some events were lost" },
@@ -67,7 +106,7 @@ const token = document.querySelector('meta[name="velmora-token"]').content;
 let language = localStorage.getItem("velmora-language") ||
                (navigator.language && navigator.language.startsWith("zh") ? "zh-CN" : "en");
 let lastStatus = null;
-let lastMessage = null;  // {key} or {error, detail}
+let lastMessage = null;  // {key} or {error, reason, library, detail}
 let scanning = false;
 // The newest events first, kept so that a change of language shows them in
 // the new one too.
@@ -78,6 +117,14 @@ const t = () => TEXTS[language];
 
 function errorText(code) {
   return t().errors[code] || code;
+}
+
+// What failed, and why when the device library said it (reason: the name
+// of its code).
+function failureText(code, reason) {
+  if (!reason) return errorText(code);
+  const why = t().reasons[reason] || t().reasons.other;
+  return (t().leads[code] || errorText(code)) + t().reasonJoin + why;
 }
 
 function setLanguage(next) {
@@ -125,8 +172,11 @@ function renderStatus() {
     }
   }
   const error = status.lastError;
-  setCell("last-error", error.code === "none" ? t().errors.none : `${errorText(error.code)} [${error.code}]`,
-          error.code !== "none");
+  const device = error.deviceError;
+  const codes = device ? `${error.code}/${device.name}` : error.code;
+  setCell("last-error", error.code === "none" ? t().errors.none
+    : `${failureText(error.code, device && device.name)} [${codes}]`, error.code !== "none");
+  $("last-error").title = device ? device.text : "";
   const idle = !status.busy && !scanning;
   $("open-port").disabled = !status.libraryBound || status.portOpen || !idle;
   $("close-port").disabled = !status.portOpen || !idle;
@@ -141,8 +191,14 @@ function renderMessage() {
   }
   message.classList.toggle("error", Boolean(lastMessage.error));
   message.textContent = lastMessage.error
-    ? errorText(lastMessage.error) + (lastMessage.detail ? ` (${lastMessage.detail})` : "")
+    ? failureText(lastMessage.error, lastMessage.reason) + (lastMessage.detail ? ` (${lastMessage.detail})` : "")
     : t()[lastMessage.key];
+  if (lastMessage.library) {
+    const library = document.createElement("small");
+    library.className = "library-reason";
+    library.textContent = lastMessage.library;
+    message.append(library);
+  }
 }
 
 function showMessage(message) {
@@ -175,9 +231,10 @@ async function command(path, body) {
 }
 
 function failureOf(json) {
-  const detail = json.lastError && json.lastError.state >= 0
-    ? `${t().state}: ${t().states[json.lastError.state] || json.lastError.state}` : json.reason;
-  return { error: json.error, detail };
+  const last = json.lastError || {};
+  const device = last.deviceError;
+  const detail = last.state >= 0 ? `${t().state}: ${t().states[last.state] || last.state}` : json.reason;
+  return { error: json.error, reason: device && device.name, library: device && device.text, detail };
 }
 
 async function portCommand(path, doneKey) {
@@ -239,7 +296,9 @@ function renderLog() {
   log.replaceChildren();
   for (const { time, name, data } of loggedEvents) {
     const item = document.createElement("li");
-    const detail = name === "port-closed" ? ` (${data.by})` : name === "scan-finished" && !data.ok ? ` (${data.error})` : "";
+    const failed = name === "scan-finished" && !data.ok;
+    const detail = name === "port-closed" ? ` (${data.by})`
+      : failed ? ` (${failureText(data.error, data.deviceError)})` : "";
     item.textContent = `${time.toLocaleTimeString()} ${t().eventNames[name] || name}${detail}`;
     log.append(item);
   }

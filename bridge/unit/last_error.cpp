@@ -2,6 +2,7 @@
 #include "unit/last_error.h"
 
 #include "api/json.h"
+#include "unit/device_error.h"
 
 namespace bridge {
 namespace {
@@ -32,12 +33,23 @@ const char* LastErrorText(const std::string& code) {
   return "unknown error";
 }
 
+int FailureHttpStatus(const LastError& error) {
+  return error.deviceCode >= 0 ? DeviceErrorHttpStatus(error.deviceCode) : 502;
+}
+
 std::string LastErrorJson(const LastError& error) {
   JsonObject json;
   json.Add("code", error.code).Add("text", LastErrorText(error.code));
   if (!error.call.empty()) json.Add("call", error.call);
   if (error.result >= 0) json.Add("result", error.result);
   if (error.state >= 0) json.Add("state", error.state);
+  if (error.deviceCode >= 0) {
+    json.AddJson("deviceError", JsonObject()
+                                    .Add("code", error.deviceCode)
+                                    .Add("name", DeviceErrorName(error.deviceCode))
+                                    .Add("text", error.deviceText)
+                                    .Text());
+  }
   return json.Text();
 }
 

@@ -26,6 +26,15 @@ LastError Failure(const char* code, const char* call, int result, int state = -1
   return error;
 }
 
+// The failure of the call just made, with the library's reason when it
+// tells one. Read at once: the next call of the library replaces it.
+LastError CallFailure(const devicebinding::DeviceFunctions& device, const char* code, const char* call) {
+  LastError error = Failure(code, call, 0);
+  if (!devicebinding::ReadDeviceLastError(device, &error.deviceCode, &error.deviceText))
+    error.deviceCode = -1;
+  return error;
+}
+
 }  // namespace
 
 UnitOwner::UnitOwner(const devicebinding::DeviceFunctions* functions, EventHub& events)
@@ -85,6 +94,11 @@ void UnitOwner::StopMonitor() {
   runtime_.EndWorkers();  // also collects a monitor that gave up on its own
 }
 
+void UnitOwner::StartMonitor() {
+  state_.monitorStop.store(0);
+  runtime_.StartWorker(demo::MonitorThread, &state_);
+}
+
 bool UnitOwner::OpenPort() {
   if (!libraryBound_) return false;
   if (state_.portOpen.load()) {
@@ -93,7 +107,7 @@ bool UnitOwner::OpenPort() {
   }
   StopMonitor();
   if (state_.device.openUSBPort() == 0) {
-    ReportError(Failure("port-open-failed", "OpenUSBPort", 0));
+    ReportError(CallFailure(state_.device, "port-open-failed", "OpenUSBPort"));
     return false;
   }
   {
@@ -106,8 +120,7 @@ bool UnitOwner::OpenPort() {
   // A first status at once; the monitor's first query comes a second later.
   DeviceStatus status{};
   if (state_.device.queryStatus(&status) != 0) RecordStatus(status);
-  state_.monitorStop.store(0);
-  runtime_.StartWorker(demo::MonitorThread, &state_);
+  StartMonitor();
   return true;
 }
 
@@ -119,7 +132,7 @@ bool UnitOwner::ClosePort() {
     return true;
   }
   const bool closed = state_.device.closeUSBPort() != 0;
-  ReportError(closed ? LastError{} : Failure("port-close-failed", "CloseUSBPort", 0));
+  ReportError(closed ? LastError{} : CallFailure(state_.device, "port-close-failed", "CloseUSBPort"));
   events_.Publish("port-closed", "{\"by\":\"request\"}");
   return closed;
 }
@@ -127,22 +140,34 @@ bool UnitOwner::ClosePort() {
 bool UnitOwner::ReadPictures(const std::string& fileName, int threshold, int* pictureMode) {
   *pictureMode = 0;
   if (!libraryBound_) return false;
+  // The monitor's queries would wait for the scan anyway (the library's
+  // lock); stopping it for the scan keeps its next query from replacing
+  // the library's reason for a failed scan before that is read.
+  StopMonitor();
   if (!state_.portOpen.load()) {
     ReportError(Failure("port-closed", "", -1));
     return false;
   }
-  if (state_.device.readPictureDataToBmp(fileName.c_str(), pictureMode, threshold) != 0) {
-    ReportError(LastError{});
-    return true;
-  }
-  // Why it failed, as far as the status tells.
+  const bool read = state_.device.readPictureDataToBmp(fileName.c_str(), pictureMode, threshold) != 0;
+  ReportError(read ? LastError{} : ScanFailure());
+  StartMonitor();
+  return read;
+}
+
+LastError UnitOwner::ScanFailure() {
+  LastError error = CallFailure(state_.device, "scan-failed", "ReadPictureDataToBmp");
+  const bool told = error.deviceCode >= 0;
+  if (told && error.deviceCode != VELMORA_ERROR_NOT_IDLE) return error;
+  // The state for the answer (and the status pane); without the library's
+  // reason, also whether the unit was idle.
   DeviceStatus status{};
-  if (state_.device.queryStatus(&status) != 0 && status.state != kStateIdle) {
-    ReportError(Failure("unit-not-idle", "ReadPictureDataToBmp", 0, status.state));
-  } else {
-    ReportError(Failure("scan-failed", "ReadPictureDataToBmp", 0));
+  const bool statusRead = state_.device.queryStatus(&status) != 0;
+  if (statusRead) RecordStatus(status);
+  if (told || (statusRead && status.state != kStateIdle)) {
+    error.code = "unit-not-idle";
+    if (statusRead) error.state = status.state;
   }
-  return false;
+  return error;
 }
 
 void UnitOwner::Shutdown() {
@@ -172,10 +197,25 @@ void UnitOwner::HandleMonitorEvents() {
     if (event.kind == demo::WorkerEventKind::kStatusRead) {
       RecordStatus(event.status);
     } else if (event.kind == demo::WorkerEventKind::kMonitorGaveUp) {
-      ReportError(Failure("status-query-failed", "QueryStatus", 0));
+      ReportError(MonitorFailure(event));
       events_.Publish("port-closed", "{\"by\":\"monitor\"}");
     }
   }
+}
+
+// The monitor read the code of its failed query; the port is not yet
+// closed and no command runs while the monitor does, so the library's
+// record still holds that query's text.
+LastError UnitOwner::MonitorFailure(const demo::WorkerEvent& gaveUp) const {
+  LastError error = Failure("status-query-failed", "QueryStatus", 0);
+  if (gaveUp.errorCode < 0) return error;
+  error.deviceCode = gaveUp.errorCode;
+  int code = -1;
+  std::string text;
+  if (devicebinding::ReadDeviceLastError(state_.device, &code, &text) && code == gaveUp.errorCode) {
+    error.deviceText = text;
+  }
+  return error;
 }
 
 void UnitOwner::RecordStatus(const DeviceStatus& status) {

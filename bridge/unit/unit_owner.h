@@ -7,7 +7,10 @@
 // The device library holds its own lock around each export, so the
 // monitor's query and a running scan never overlap on the unit; the owner
 // keeps commands from piling up behind that lock: a command asked for while
-// another runs is refused (the API's 409).
+// another runs is refused (the API's 409). The monitor is stopped while a
+// command runs (it could not query the unit meanwhile anyway), so every
+// call is followed by the library's reason for it, never by the other
+// thread's call, and the last error names the right cause.
 //
 // Events published: "port-opened", "port-closed" (by "request", "monitor"
 // or "shutdown"), "status" (whenever a read status differs from the one
@@ -76,6 +79,9 @@ class UnitOwner {
   void HandleMonitorEvents();
   void RecordStatus(const DeviceStatus& status);
   void StopMonitor();
+  void StartMonitor();
+  LastError ScanFailure();
+  LastError MonitorFailure(const demo::WorkerEvent& gaveUp) const;
 
   EventHub& events_;
   MonitorView view_;

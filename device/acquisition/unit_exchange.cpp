@@ -18,6 +18,14 @@ constexpr int kCommandPacketBytes = 3;
 constexpr int kPictureReplyBytes = 6;
 constexpr int kPictureReplyBufferBytes = 12;  // zeroed before each read
 
+class OneSecondPacer final : public ReadyPollPacer {
+ public:
+  bool PauseAfterPoll(int, int) override {
+    platform::Pause(kReadyPollPauseMilliseconds);
+    return true;
+  }
+};
+
 }  // namespace
 
 bool SendPictureRequest(std::uint8_t requestCode) {
@@ -59,16 +67,22 @@ ReadyPoll PollPictureReply(DeviceStatus* latestStatus) {
 }
 
 bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus) {
+  OneSecondPacer pacer;
+  return WaitForPictureReply(requestCode, polls, latestStatus, pacer);
+}
+
+bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus,
+                         ReadyPollPacer& pacer) {
   char request[kRequestTextBytes];
   DescribeRequest(requestCode, request);
-  for (int poll = 0; poll < polls; ++poll) {
+  for (int poll = 1; poll <= polls; ++poll) {
     const ReadyPoll outcome = PollPictureReply(latestStatus);
     if (outcome == ReadyPoll::kReadFailed) {
       AddErrorContext("waiting for the answer to %s", request);
       return false;
     }
     if (outcome == ReadyPoll::kReady) return true;
-    platform::Pause(kReadyPollPauseMilliseconds);
+    if (!pacer.PauseAfterPoll(poll, polls)) return false;
   }
   NoteError(VELMORA_ERROR_NOT_READY,
             "the unit did not raise its ready bit in %d polls (about %d s) after %s%s", polls, polls, request,

@@ -34,12 +34,30 @@ bool SendPictureRequest(std::uint8_t requestCode);
 enum class ReadyPoll { kReady, kNotReady, kReadFailed };
 ReadyPoll PollPictureReply(DeviceStatus* latestStatus);
 
+// What a ready wait does after each poll without the bit. The library's own
+// wait pauses one second; a caller that can be cancelled pauses in slices
+// of its own and ends the wait when asked to, and may show the wait's
+// progress. pollsDone counts the polls so far (1 to polls).
+class ReadyPollPacer {
+ public:
+  // The pause before the next poll; false ends the wait at once.
+  virtual bool PauseAfterPoll(int pollsDone, int polls) = 0;
+
+ protected:
+  ~ReadyPollPacer() = default;
+};
+
 // True at the first of up to `polls` status replies with the ready bit set;
 // each reply without it is followed by a pause of one second. False when no
 // poll showed the bit, or at once when a status read fails. Each reply read
 // is decoded into *latestStatus. requestCode names the request waited for
 // in the reason noted.
 bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus);
+
+// The same with the pacer's pauses. A wait that the pacer ends returns
+// false with no reason noted: the caller knows why it ended it.
+bool WaitForPictureReply(std::uint8_t requestCode, int polls, DeviceStatus* latestStatus,
+                         ReadyPollPacer& pacer);
 
 // False when the reply read delivers nothing (twice). Without a request
 // code, the reason says "the request".

@@ -12,9 +12,9 @@
 //   pictureBlocksHeld  picture/      heap blocks of the picture path not
 //                                    yet given back (the tests check 0)
 //   pictureAllocationsRefused
-//                      picture/      blocks the heap could not give: a
-//                                    caller tells out-of-memory from the
-//                                    unit's failures by its change
+//                      picture/      blocks the heap could not give (the
+//                                    tests count them; callers read the
+//                                    out-of-memory code of callError)
 //   callError          every layer   why the running export is failing
 //                                    (state/last_error.h)
 //   lastError          exports/      the last export's outcome, read by

@@ -47,6 +47,8 @@ void AddErrorContext(const char* format, ...) {
 
 int CallErrorCode() { return deviceState.callError.code; }
 
+const char* CallErrorText() { return deviceState.callError.text; }
+
 void BeginCall() { deviceState.callError = LastError{}; }
 
 void PublishCallResult(int result) {

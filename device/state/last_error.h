@@ -39,8 +39,10 @@ void AddErrorContext(const char* format, ...)
 #endif
     ;
 
-// The call's code so far (VELMORA_OK when nothing was noted).
+// The call's code so far (VELMORA_OK when nothing was noted), and its text
+// (empty when nothing was noted; valid until the next note).
 int CallErrorCode();
+const char* CallErrorText();
 
 // Starts a call with a clear record.
 void BeginCall();

@@ -9,6 +9,7 @@
 
 #include "entry/backend_state.h"
 #include "log/backend_log.h"
+#include "scan/status_mapping.h"
 
 #define VELMORA_SANE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -108,32 +109,7 @@ VELMORA_SANE_EXPORT SANE_Status sane_velmora_get_select_fd(SANE_Handle handle, S
   return OnSession(handle, [&](ScanSession& session) { return session.GetSelectFd(descriptor); });
 }
 
+// The standard's words for each status.
 VELMORA_SANE_EXPORT SANE_String_Const sane_velmora_strstatus(SANE_Status status) {
-  switch (status) {
-    case SANE_STATUS_GOOD:
-      return "Success";
-    case SANE_STATUS_UNSUPPORTED:
-      return "Operation not supported";
-    case SANE_STATUS_CANCELLED:
-      return "Operation was cancelled";
-    case SANE_STATUS_DEVICE_BUSY:
-      return "Device busy";
-    case SANE_STATUS_INVAL:
-      return "Invalid argument";
-    case SANE_STATUS_EOF:
-      return "End of file reached";
-    case SANE_STATUS_JAMMED:
-      return "Document feeder jammed";
-    case SANE_STATUS_NO_DOCS:
-      return "Document feeder out of documents";
-    case SANE_STATUS_COVER_OPEN:
-      return "Scanner cover is open";
-    case SANE_STATUS_IO_ERROR:
-      return "Error during device I/O";
-    case SANE_STATUS_NO_MEM:
-      return "Out of memory";
-    case SANE_STATUS_ACCESS_DENIED:
-      return "Access to resource has been denied";
-  }
-  return "Unknown SANE status code";
+  return velmora_sane::SaneStatusText(status);
 }

@@ -13,7 +13,8 @@
 // Unlike the library's operation it stops at a cancel: between two steps,
 // and within the pause between two ready polls (a pause is taken in
 // slices of 100 ms). Each second of the wait for a card is reported in
-// the debug log. Nothing more is sent to the unit after a failure.
+// the debug log. Nothing more is sent to the unit after a failure, whose
+// reason is the library's own (status_mapping.h), logged with its text.
 #pragma once
 
 #include <atomic>
@@ -42,7 +43,7 @@ struct CardPictures {
 // keeps the sides the query reported. *latestStatus receives the unit's
 // last status reply (all zero when none came). The port must be open and
 // the caller alone on it.
-ScanFailure AcquireCard(const std::atomic<bool>& cancelRequested, CardPictures* card,
+ScanOutcome AcquireCard(const std::atomic<bool>& cancelRequested, CardPictures* card,
                         DeviceStatus* latestStatus);
 
 }  // namespace velmora_sane

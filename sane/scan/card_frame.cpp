@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "binding/image_libraries.h"
-#include "picture/picture_memory.h"
+#include "scan/library_call.h"
 #include "state/device_state.h"
 
 namespace velmora_sane {
@@ -26,28 +26,37 @@ SANE_Parameters GreyParameters(int width, int height) {
   return parameters;
 }
 
+// Prepares the side in place as the library's picture operation does,
+// with Carvell's own reason when it finds no card.
+ScanOutcome PrepareSide(device::ReceivedPicture* side, const CardSettings& settings, int* width,
+                        int* height) {
+  LibraryCall call;
+  const device::ImageLibraryBinding& bound = device::deviceState.imageLibraries;
+  const device::ImageLibraryCalls calls{bound.scalioFileMode, bound.carvell, bound.carvellGetLastError};
+  if (device::PreparePictureWithMethod(side->pixels, side->capacity, width, height, settings.threshold,
+                                       settings.method, calls)) {
+    return ScanOutcome::Done();
+  }
+  call.LogFailure("preparing a side failed");
+  return ScanOutcome::Failed(ScanStep::kPreparation, call.Code());
+}
+
 }  // namespace
 
-ScanFailure MakeCardFrame(device::ReceivedPicture* side, const CardSettings& settings, CardFrame* frame) {
+ScanOutcome MakeCardFrame(device::ReceivedPicture* side, const CardSettings& settings, CardFrame* frame) {
   *frame = CardFrame{};
   int width = side->width;
   int height = side->height;
   if (settings.deskew) {
-    const device::ImageLibraryCalls calls{device::deviceState.imageLibraries.scalioFileMode,
-                                          device::deviceState.imageLibraries.carvell};
-    const std::int64_t refusedBefore = device::deviceState.pictureAllocationsRefused;
-    if (!device::PreparePictureWithMethod(side->pixels, side->capacity, &width, &height, settings.threshold,
-                                          settings.method, calls)) {
-      return device::deviceState.pictureAllocationsRefused != refusedBefore ? ScanFailure::kOutOfMemory
-                                                                            : ScanFailure::kNotPrepared;
-    }
+    const ScanOutcome prepared = PrepareSide(side, settings, &width, &height);
+    if (prepared.end != ScanEnd::kDone) return prepared;
   }
   frame->rows = side->pixels;
   frame->width = width;
   frame->height = height;
   frame->stride = settings.deskew ? static_cast<std::size_t>(device::PictureStride(width))
                                   : static_cast<std::size_t>(width);
-  return ScanFailure::kNone;
+  return ScanOutcome::Done();
 }
 
 void CopyFrameBytes(const CardFrame& frame, std::uint64_t offset, unsigned char* out, std::size_t count) {

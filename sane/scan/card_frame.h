@@ -27,8 +27,10 @@ struct CardFrame {
 
 // Makes the frame of a received side; the side's buffer must outlive the
 // frame. Deskew on prepares the side in place, so a side is made into a
-// frame once.
-ScanFailure MakeCardFrame(device::ReceivedPicture* side, const CardSettings& settings, CardFrame* frame);
+// frame once. A side that cannot be prepared fails at
+// ScanStep::kPreparation with the library's reason (logged with its text:
+// which stage found no card, Scalio's failure, ...).
+ScanOutcome MakeCardFrame(device::ReceivedPicture* side, const CardSettings& settings, CardFrame* frame);
 
 // Copies count bytes of the frame's gapless rows, from byte `offset` on
 // (offset + count at most ByteCount()).

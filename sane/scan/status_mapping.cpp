@@ -3,55 +3,84 @@
 
 namespace velmora_sane {
 
-SANE_Status MapScanFailure(ScanFailure failure, const DeviceStatus& latestStatus) {
-  switch (failure) {
-    case ScanFailure::kNone:
+SANE_Status MapScanOutcome(const ScanOutcome& outcome, const DeviceStatus& latestStatus) {
+  switch (outcome.end) {
+    case ScanEnd::kDone:
       return SANE_STATUS_GOOD;
-    case ScanFailure::kCancelled:
+    case ScanEnd::kCancelled:
       return SANE_STATUS_CANCELLED;
-    case ScanFailure::kOutOfMemory:
-      return SANE_STATUS_NO_MEM;
-    default:
+    case ScanEnd::kFailed:
       break;
+  }
+  if (outcome.code == VELMORA_ERROR_OUT_OF_MEMORY || outcome.code == VELMORA_ERROR_SCALING_FAILED) {
+    return SANE_STATUS_NO_MEM;
   }
   if (latestStatus.cardJam != 0) return SANE_STATUS_JAMMED;
   if (latestStatus.coverRaised != 0) return SANE_STATUS_COVER_OPEN;
-  switch (failure) {
-    case ScanFailure::kNotIdle:
+  if (outcome.code == VELMORA_ERROR_NOT_IDLE && outcome.step == ScanStep::kStatus) {
+    return SANE_STATUS_DEVICE_BUSY;
+  }
+  if (outcome.code == VELMORA_ERROR_NOT_READY && outcome.step == ScanStep::kCardQuery) {
+    return SANE_STATUS_NO_DOCS;
+  }
+  return SANE_STATUS_IO_ERROR;
+}
+
+SANE_Status MapOpenFailure(int velmoraError) {
+  switch (velmoraError) {
+    case VELMORA_ERROR_UNIT_BUSY:
       return SANE_STATUS_DEVICE_BUSY;
-    case ScanFailure::kNoCard:
-      return SANE_STATUS_NO_DOCS;
+    case VELMORA_ERROR_NO_UNIT:
+      return SANE_STATUS_INVAL;
+    case VELMORA_ERROR_OUT_OF_MEMORY:
+      return SANE_STATUS_NO_MEM;
     default:
       return SANE_STATUS_IO_ERROR;
   }
 }
 
-const char* DescribeScanFailure(ScanFailure failure) {
-  switch (failure) {
-    case ScanFailure::kNone:
-      return "none";
-    case ScanFailure::kCancelled:
-      return "cancelled";
-    case ScanFailure::kOutOfMemory:
-      return "out of memory";
-    case ScanFailure::kStatusUnread:
-      return "the unit's status could not be read";
-    case ScanFailure::kNotIdle:
-      return "the unit is not idle";
-    case ScanFailure::kNoCard:
-      return "no card: the picture query was not answered";
-    case ScanFailure::kPictureNotReady:
-      return "a picture request was not answered";
-    case ScanFailure::kUnitError:
-      return "the unit is in its error state";
-    case ScanFailure::kTransfer:
-      return "a transfer with the unit failed";
-    case ScanFailure::kUnusableReply:
-      return "the unit described a picture of width or height 0";
-    case ScanFailure::kNotPrepared:
-      return "no card was found in the picture";
+const char* SaneStatusText(SANE_Status status) {
+  switch (status) {
+    case SANE_STATUS_GOOD:
+      return "Success";
+    case SANE_STATUS_UNSUPPORTED:
+      return "Operation not supported";
+    case SANE_STATUS_CANCELLED:
+      return "Operation was cancelled";
+    case SANE_STATUS_DEVICE_BUSY:
+      return "Device busy";
+    case SANE_STATUS_INVAL:
+      return "Invalid argument";
+    case SANE_STATUS_EOF:
+      return "End of file reached";
+    case SANE_STATUS_JAMMED:
+      return "Document feeder jammed";
+    case SANE_STATUS_NO_DOCS:
+      return "Document feeder out of documents";
+    case SANE_STATUS_COVER_OPEN:
+      return "Scanner cover is open";
+    case SANE_STATUS_IO_ERROR:
+      return "Error during device I/O";
+    case SANE_STATUS_NO_MEM:
+      return "Out of memory";
+    case SANE_STATUS_ACCESS_DENIED:
+      return "Access to resource has been denied";
   }
-  return "unknown";
+  return "Unknown SANE status code";
+}
+
+const char* DescribeScanStep(ScanStep step) {
+  switch (step) {
+    case ScanStep::kStatus:
+      return "the status before the picture query";
+    case ScanStep::kCardQuery:
+      return "the picture query";
+    case ScanStep::kSide:
+      return "a side's picture";
+    case ScanStep::kPreparation:
+      return "preparing a side";
+  }
+  return "unknown step";
 }
 
 }  // namespace velmora_sane

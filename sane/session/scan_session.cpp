@@ -2,10 +2,11 @@
 #include "session/scan_session.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "binding/image_libraries.h"
-#include "devices/device_list.h"
 #include "log/backend_log.h"
+#include "scan/library_call.h"
 #include "status/query_status.h"
 #include "transport/transport.h"
 
@@ -13,28 +14,37 @@ namespace velmora_sane {
 namespace {
 
 // The port as CloseUSBPort leaves it, whatever a step reports: the unit
-// must never stay held once the handle is gone.
-void ClosePort() {
-  device::ReleaseImageLibraries();
-  device::CloseDeviceHandles();
+// must never stay held once the handle is gone. Both steps run even when
+// the first fails; the first reason noted is kept.
+bool ClosePort() {
+  const bool released = device::ReleaseImageLibraries();
+  const device::LastError reason = device::deviceState.callError;
+  const bool closed = device::CloseDeviceHandles();
+  if (!released) device::deviceState.callError = reason;
+  return released && closed;
+}
+
+// Binds the image libraries and opens the unit's device and pipes, as
+// OpenUSBPort does; on failure nothing stays held and the reason is the
+// open's, whatever the tidying up says.
+bool OpenPort(char deviceCharacter) {
+  if (device::BindImageLibraries() && device::OpenDeviceHandlesUnder(deviceCharacter)) return true;
+  const device::LastError reason = device::deviceState.callError;
+  ClosePort();
+  device::deviceState.callError = reason;
+  return false;
 }
 
 }  // namespace
 
 SANE_Status ScanSession::Open(char deviceCharacter, std::unique_ptr<ScanSession>* session) {
-  if (!device::BindImageLibraries()) {
-    Log(kLogFailure, "the image libraries (libScalio.so, libCarvell.so) cannot be loaded");
-    return SANE_STATUS_IO_ERROR;
-  }
-  if (!device::OpenDeviceHandlesUnder(deviceCharacter)) {
-    ClosePort();
-    switch (ProbeUnit(deviceCharacter)) {
-      case UnitPresence::kHeldElsewhere:
-        return SANE_STATUS_DEVICE_BUSY;
-      case UnitPresence::kAbsent:
-        return SANE_STATUS_INVAL;
-      case UnitPresence::kFree:
-        return SANE_STATUS_IO_ERROR;
+  {
+    LibraryCall call;
+    if (!OpenPort(deviceCharacter)) {
+      char what[48];
+      std::snprintf(what, sizeof what, "opening unit '%c' failed", deviceCharacter);
+      call.LogFailure(what);
+      return MapOpenFailure(call.Code());
     }
   }
   session->reset(new ScanSession(deviceCharacter));
@@ -46,8 +56,12 @@ SANE_Status ScanSession::Open(char deviceCharacter, std::unique_ptr<ScanSession>
 ScanSession::~ScanSession() {
   std::lock_guard<std::mutex> guard(lock_);
   EndBatch();
-  ClosePort();
-  Log(kLogStep, "unit '%c' closed", deviceCharacter_);
+  LibraryCall call;
+  if (ClosePort()) {
+    Log(kLogStep, "unit '%c' closed", deviceCharacter_);
+  } else {
+    call.LogFailure("closing the unit failed");
+  }
 }
 
 const SANE_Option_Descriptor* ScanSession::OptionDescriptor(SANE_Int index) {
@@ -60,7 +74,12 @@ SANE_Status ScanSession::ControlOption(SANE_Int index, SANE_Action action, void*
   return options_.Control(index, action, value, info, *this);
 }
 
-bool ScanSession::ReadStatus(DeviceStatus* status) { return device::QueryStatusLocked(status); }
+bool ScanSession::ReadStatus(DeviceStatus* status) {
+  LibraryCall call;
+  if (device::QueryStatusLocked(status)) return true;
+  call.LogFailure("reading a sensor failed");
+  return false;
+}
 
 SANE_Status ScanSession::GetParameters(SANE_Parameters* parameters) {
   if (parameters == nullptr) return SANE_STATUS_INVAL;
@@ -80,28 +99,31 @@ SANE_Status ScanSession::Start() {
     return SANE_STATUS_NO_DOCS;
   }
   batchSettings_ = options_.Settings();
-  const ScanFailure failure = AcquireCard(cancelRequested_, &card_, &latestStatus_);
+  const ScanOutcome outcome = AcquireCard(cancelRequested_, &card_, &latestStatus_);
   if (card_.sideCount > 0) options_.SetReportedSides(card_.sideCount);
-  if (failure != ScanFailure::kNone) {
-    EndBatch();
-    return MapScanFailure(failure, latestStatus_);
-  }
+  if (outcome.end != ScanEnd::kDone) return EndBatchWith(outcome);
   return BeginFrame(0);
 }
 
 SANE_Status ScanSession::BeginFrame(int side) {
   frameSide_ = side;
   delivered_ = 0;
-  ScanFailure failure = MakeCardFrame(&card_.sides[side], batchSettings_, &frame_);
-  if (failure == ScanFailure::kNone && cancelRequested_.load()) failure = ScanFailure::kCancelled;
-  if (failure != ScanFailure::kNone) {
-    Log(kLogFailure, "side %d: %s", side, DescribeScanFailure(failure));
-    EndBatch();
-    return MapScanFailure(failure, latestStatus_);
+  ScanOutcome outcome = MakeCardFrame(&card_.sides[side], batchSettings_, &frame_);
+  if (outcome.end == ScanEnd::kDone && cancelRequested_.load()) outcome = ScanOutcome::Cancelled();
+  if (outcome.end != ScanEnd::kDone) {
+    Log(kLogFailure, "side %d: no frame", side);
+    return EndBatchWith(outcome);
   }
   Log(kLogStep, "side %d: frame of %d x %d", side, frame_.width, frame_.height);
   ready_.Raise();
   return SANE_STATUS_GOOD;
+}
+
+SANE_Status ScanSession::EndBatchWith(const ScanOutcome& outcome) {
+  EndBatch();
+  const SANE_Status status = MapScanOutcome(outcome, latestStatus_);
+  Log(kLogFailure, "sane_start: %s", SaneStatusText(status));
+  return status;
 }
 
 void ScanSession::EndBatch() {

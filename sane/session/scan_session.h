@@ -36,10 +36,11 @@ namespace velmora_sane {
 
 class ScanSession final : private StatusSource {
  public:
-  // Opens the unit under the device character: SANE_STATUS_DEVICE_BUSY
-  // when another program holds it, SANE_STATUS_INVAL when no unit answers
-  // there, SANE_STATUS_IO_ERROR when the image libraries cannot be bound
-  // or its pipes do not open.
+  // Opens the unit under the device character; a failure gets the status
+  // of the library's reason (MapOpenFailure, scan/status_mapping.h):
+  // SANE_STATUS_DEVICE_BUSY when another program holds it,
+  // SANE_STATUS_INVAL when no unit answers there, SANE_STATUS_IO_ERROR
+  // when the image libraries cannot be bound or its pipes do not open.
   static SANE_Status Open(char deviceCharacter, std::unique_ptr<ScanSession>* session);
   ~ScanSession();  // ends the batch and closes the port
   ScanSession(const ScanSession&) = delete;
@@ -59,6 +60,8 @@ class ScanSession final : private StatusSource {
   explicit ScanSession(char deviceCharacter) : deviceCharacter_(deviceCharacter) {}
   bool ReadStatus(DeviceStatus* status) override;
   SANE_Status BeginFrame(int side);
+  // Ends the batch and gives the outcome's SANE status.
+  SANE_Status EndBatchWith(const ScanOutcome& outcome);
   void EndBatch();
   bool InFrame() const { return frameSide_ >= 0; }
 

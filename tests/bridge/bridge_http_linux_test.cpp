@@ -181,6 +181,10 @@ TEST_F(BridgeHttpTest, MonitorClosingThePortAfterUnplugShows) {
   EXPECT_EQ(status.Member("status")->kind, bridge::JsonValue::Kind::kNull);
   EXPECT_EQ(status.Member("lastError")->Member("code")->text, "status-query-failed");
   EXPECT_EQ(status.Member("lastError")->Member("call")->text, "QueryStatus");
+  const bridge::JsonValue* reason = status.Member("lastError")->Member("deviceError");
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(reason->Member("name")->text, "transfer-failed");
+  EXPECT_NE(reason->Member("text")->text.find("pipe 2"), std::string::npos) << reason->Member("text")->text;
   // Plugged in again, the port opens anew.
   EXPECT_EQ(unit_.Command("replug"), "ok state 0 flags 0x00 plugged");
   EXPECT_EQ(Post("/api/v1/port/open").status, 200);
@@ -216,6 +220,10 @@ TEST_F(BridgeHttpTest, FailedScanSaysWhyAndLeavesNoFile) {
   EXPECT_EQ(answer.Member("error")->text, "unit-not-idle");
   EXPECT_EQ(answer.Member("lastError")->Member("state")->integer, 32);
   EXPECT_EQ(answer.Member("lastError")->Member("result")->integer, 0);
+  const bridge::JsonValue* reason = answer.Member("lastError")->Member("deviceError");
+  ASSERT_NE(reason, nullptr);
+  EXPECT_EQ(reason->Member("name")->text, "not-idle");
+  EXPECT_NE(reason->Member("text")->text.find("state 32 (scanning)"), std::string::npos);
   EXPECT_TRUE(PictureFiles().empty());
 }
 

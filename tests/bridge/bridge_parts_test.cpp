@@ -1,21 +1,30 @@
 // The bridge's parts in-process, on both targets: the strict JSON reader,
 // the scan body, the event hub's order and replay, the picture store's ids,
 // expiry and deletion on a clock of the test's own, the BMP reader on
-// damaged files, the PNG writer's checksums, and the command line.
+// damaged files, the PNG writer's checksums, the command line, and the
+// unit owner's last error on a fake device library with and without its
+// last-error export.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <future>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "api/json.h"
+#include "api/openapi.h"
 #include "api/request_bodies.h"
 #include "events/event_hub.h"
 #include "options/bridge_options.h"
 #include "pictures/grey_picture.h"
 #include "pictures/picture_store.h"
 #include "scratch_folder.h"
+#include "unit/device_error.h"
+#include "unit/unit_owner.h"
 
 namespace {
 
@@ -331,6 +340,143 @@ TEST(BridgeOptionsTest, CommandLine) {
   std::string origin;
   ASSERT_TRUE(NormalizeOrigin("HTTPS://Desk.Example", &origin));
   EXPECT_EQ(origin, "https://desk.example");
+}
+
+// --- The unit owner's last error -------------------------------------------
+
+// A device library whose record behaves as the real one's: each call sets
+// it (a success clears it), so a reason read after another call is lost.
+struct FakeDevice {
+  int openResult = 1;
+  int openCode = VELMORA_OK;
+  int readCode = VELMORA_OK;  // VELMORA_OK: the read succeeds
+  std::int32_t state = 0;     // what a status query reads
+};
+
+constexpr char kLibraryWords[] = "the library's words";
+const FakeDevice* fake = nullptr;
+std::atomic<int> recordCode{VELMORA_OK};  // the monitor's thread calls too
+
+int Record(int code) {
+  recordCode = code;
+  return code == VELMORA_OK ? 1 : 0;
+}
+
+int VELMORA_CALL FakeOpen() { return Record(fake->openResult != 0 ? VELMORA_OK : fake->openCode); }
+int VELMORA_CALL FakeClose() { return Record(VELMORA_OK); }
+int VELMORA_CALL FakeQuery(DeviceStatus* status) {
+  *status = DeviceStatus{};
+  status->state = fake->state;
+  return Record(VELMORA_OK);
+}
+int VELMORA_CALL FakeRead(const char*, int* pictureMode, int) {
+  *pictureMode = 1;
+  return Record(fake->readCode);
+}
+int VELMORA_CALL FakeLastError(char* text, int size) {
+  const int code = recordCode;
+  if (text != nullptr && size > 0) {
+    std::snprintf(text, static_cast<std::size_t>(size), "%s", code == VELMORA_OK ? "" : kLibraryWords);
+  }
+  return code;
+}
+
+struct OwnerCase {
+  const char* what;
+  bool tellsReason;  // the library has VelmoraGetLastError
+  FakeDevice device;
+  const char* code;        // the bridge's code
+  int state;               // lastError.state
+  const char* deviceName;  // the library's reason, "" when none
+  int httpStatus;
+};
+
+OwnerCase Opening(const char* what, bool tells, int code, const char* expected, const char* name, int http) {
+  OwnerCase c{what, tells, {}, expected, -1, name, http};
+  c.device.openResult = 0;
+  c.device.openCode = code;
+  return c;
+}
+
+OwnerCase Scanning(const char* what, bool tells, int code, std::int32_t state, const char* expected,
+                   int expectedState, const char* name, int http) {
+  OwnerCase c{what, tells, {}, expected, expectedState, name, http};
+  c.device.readCode = code;
+  c.device.state = state;
+  return c;
+}
+
+// Opens the port and scans on the owner's thread, as the routes do.
+LastError RunOpenAndScan(const OwnerCase& c) {
+  fake = &c.device;
+  devicebinding::DeviceFunctions functions{FakeOpen, FakeClose, FakeQuery, FakeRead,
+                                           c.tellsReason ? FakeLastError : nullptr};
+  EventHub events;
+  UnitOwner owner(&functions, events);
+  std::promise<void> done;
+  EXPECT_TRUE(owner.Submit("test", [&] {
+    int pictureMode = 0;
+    if (owner.OpenPort()) owner.ReadPictures("scan.bmp", 80, &pictureMode);
+    done.set_value();
+  }));
+  done.get_future().wait();
+  const LastError error = owner.Snapshot().lastError;
+  owner.Shutdown();
+  return error;
+}
+
+TEST(BridgeUnitOwnerTest, TheLastErrorCarriesTheLibrarysReasonWhenItTellsOne) {
+  const OwnerCase cases[] = {
+      Opening("held", true, VELMORA_ERROR_UNIT_BUSY, "port-open-failed", "unit-busy", 409),
+      Opening("no unit, older library", false, VELMORA_ERROR_NO_UNIT, "port-open-failed", "", 502),
+      Opening("image library missing", true, VELMORA_ERROR_LIBRARY_MISSING, "port-open-failed",
+              "image-library-missing", 503),
+      Scanning("not idle, older library", false, VELMORA_ERROR_NOT_IDLE, 32, "unit-not-idle", 32, "", 502),
+      Scanning("no card, older library", false, VELMORA_ERROR_NOT_READY, 0, "scan-failed", -1, "", 502),
+      Scanning("error state", true, VELMORA_ERROR_NOT_IDLE, 240, "unit-not-idle", 240, "not-idle", 502),
+      Scanning("no card in the unit", true, VELMORA_ERROR_NOT_READY, 0, "scan-failed", -1, "not-ready", 502),
+      Scanning("timed out", true, VELMORA_ERROR_TIMED_OUT, 0, "scan-failed", -1, "timed-out", 504),
+      Scanning("file not written", true, VELMORA_ERROR_FILE_NOT_WRITTEN, 0, "scan-failed", -1,
+               "file-not-written", 500),
+  };
+  for (const OwnerCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const LastError error = RunOpenAndScan(c);
+    EXPECT_EQ(error.code, c.code);
+    EXPECT_EQ(error.state, c.state);
+    EXPECT_EQ(FailureHttpStatus(error), c.httpStatus);
+    JsonValue json;
+    std::string why;
+    ASSERT_TRUE(ParseJson(LastErrorJson(error), &json, &why)) << why;
+    const JsonValue* reason = json.Member("deviceError");
+    if (std::string(c.deviceName).empty()) {
+      EXPECT_EQ(reason, nullptr) << "an older library tells no reason";
+      continue;
+    }
+    ASSERT_NE(reason, nullptr);
+    EXPECT_EQ(reason->Member("name")->text, c.deviceName);
+    EXPECT_EQ(reason->Member("text")->text, kLibraryWords) << "read before any other call";
+  }
+}
+
+// Every code the library declares has a name of its own, and the OpenAPI
+// text lists exactly those names.
+TEST(BridgeDeviceErrorTest, EachCodeHasItsOwnNameAsDescribed) {
+  std::vector<std::string> names;
+  for (int code = VELMORA_OK; code <= VELMORA_ERROR_INTERNAL; ++code) names.push_back(DeviceErrorName(code));
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  EXPECT_EQ(std::string(DeviceErrorName(VELMORA_ERROR_INTERNAL + 1)), "unknown");
+  names.push_back("unknown");
+
+  JsonValue api;
+  std::string why;
+  ASSERT_TRUE(ParseJson(OpenApiText(8707), &api, &why)) << why;
+  const JsonValue* described =
+      api.Member("components")->Member("schemas")->Member("DeviceError")->Member("properties");
+  ASSERT_NE(described, nullptr);
+  std::vector<std::string> listed;
+  for (const JsonValue& name : described->Member("name")->Member("enum")->items) listed.push_back(name.text);
+  EXPECT_EQ(listed, names);
 }
 
 }  // namespace

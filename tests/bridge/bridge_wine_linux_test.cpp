@@ -1,9 +1,9 @@
 // The Windows velmora-bridge.exe under Wine, driven from Linux over HTTP:
 // it starts, serves the console, reports the unit missing (no still-image
-// device under Wine: the open fails and says so), refuses a foreign Host,
-// and stops cleanly on Ctrl+C (Wine's SIGINT), removing its token file and
-// picture folder. Skipped, with a message, when the Windows build's folder
-// or Wine is missing.
+// device under Wine: the open fails and says so, the library's reason
+// no-unit with it), refuses a foreign Host, and stops cleanly on Ctrl+C
+// (Wine's SIGINT), removing its token file and picture folder. Skipped,
+// with a message, when the Windows build's folder or Wine is missing.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -70,6 +70,9 @@ TEST(BridgeWineTest, ServesTheConsoleAndReportsNoUnit) {
   EXPECT_FALSE(status.Member("portOpen")->boolean);
   EXPECT_EQ(status.Member("lastError")->Member("code")->text, "port-open-failed");
   EXPECT_EQ(status.Member("lastError")->Member("call")->text, "OpenUSBPort");
+  const bridge::JsonValue* reason = status.Member("lastError")->Member("deviceError");
+  ASSERT_NE(reason, nullptr) << "VelmoraGetLastError bound by its undecorated name";
+  EXPECT_EQ(reason->Member("name")->text, "no-unit");
 
   EXPECT_EQ(
       Request("GET", "/api/v1/status", port, {{"Host", "attacker.example:" + std::to_string(port)}}).status,

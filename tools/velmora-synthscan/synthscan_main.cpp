@@ -4,6 +4,10 @@
 //   velmora-synthscan OUT.bmp [--size W H] [--card W H] [--angle DEG]
 //                     [--center X Y] [--bits 8|24|1] [--seed N] [--plain]
 //   velmora-synthscan --help | --version
+#include <errno.h>
+#include <limits.h>
+#include <math.h>
+#include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +24,36 @@ int Usage(FILE* to, int status) {
           "                         [--center X Y] [--bits 8|24|1] [--seed N] [--plain]\n"
           "       velmora-synthscan --help | --version\n");
   return status;
+}
+
+// A whole decimal number that fills the text and fits an int.
+bool ParseInt(const char* text, int* value) {
+  char* end = nullptr;
+  errno = 0;
+  const long parsed = strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || parsed < INT_MIN || parsed > INT_MAX) return false;
+  *value = static_cast<int>(parsed);
+  return true;
+}
+
+// A whole number from 0 to 2^32 - 1 that fills the text.
+bool ParseSeed(const char* text, uint32_t* value) {
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long parsed = strtoull(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || text[0] == '-' || parsed > UINT32_MAX) return false;
+  *value = static_cast<uint32_t>(parsed);
+  return true;
+}
+
+// A finite number that fills the text.
+bool ParseNumber(const char* text, double* value) {
+  char* end = nullptr;
+  errno = 0;
+  const double parsed = strtod(text, &end);
+  if (end == text || *end != '\0' || errno != 0 || !isfinite(parsed)) return false;
+  *value = parsed;
+  return true;
 }
 
 }  // namespace
@@ -40,27 +74,32 @@ int main(int argc, char** argv) {
     const char* a = argv[i];
     bool two = i + 2 < argc;
     bool one = i + 1 < argc;
+    bool parsed = true;
     if (strcmp(a, "--size") == 0 && two) {
-      recipe.width = atoi(argv[++i]);
-      recipe.height = atoi(argv[++i]);
+      parsed = ParseInt(argv[i + 1], &recipe.width) && ParseInt(argv[i + 2], &recipe.height);
+      i += 2;
     } else if (strcmp(a, "--card") == 0 && two) {
-      recipe.cardWidth = atof(argv[++i]);
-      recipe.cardHeight = atof(argv[++i]);
+      parsed = ParseNumber(argv[i + 1], &recipe.cardWidth) && ParseNumber(argv[i + 2], &recipe.cardHeight);
+      i += 2;
     } else if (strcmp(a, "--center") == 0 && two) {
-      recipe.centerX = atof(argv[++i]);
-      recipe.centerY = atof(argv[++i]);
+      parsed = ParseNumber(argv[i + 1], &recipe.centerX) && ParseNumber(argv[i + 2], &recipe.centerY);
+      i += 2;
       centred = false;
     } else if (strcmp(a, "--angle") == 0 && one) {
-      recipe.angleDegrees = atof(argv[++i]);
+      parsed = ParseNumber(argv[++i], &recipe.angleDegrees);
     } else if (strcmp(a, "--bits") == 0 && one) {
-      recipe.bitCount = atoi(argv[++i]);
+      parsed = ParseInt(argv[++i], &recipe.bitCount);
     } else if (strcmp(a, "--seed") == 0 && one) {
-      recipe.seed = static_cast<uint32_t>(strtoul(argv[++i], nullptr, 10));
+      parsed = ParseSeed(argv[++i], &recipe.seed);
     } else if (strcmp(a, "--plain") == 0) {
       recipe.withPrint = false;
       recipe.cardTexture = 0;
     } else {
       return Usage(stderr, 2);
+    }
+    if (!parsed) {
+      fprintf(stderr, "velmora-synthscan: bad number after %s\n", a);
+      return 2;
     }
   }
   if (centred) {

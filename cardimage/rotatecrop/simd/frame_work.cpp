@@ -6,6 +6,8 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include "analysis/analysis_state.h"
+
 namespace cardimage {
 
 bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t scratchBytes,
@@ -21,7 +23,10 @@ bool AllocateTraversalWork(int runLength, const CardGeometry& geometry, size_t s
   const uint64_t bytes = 4 * 5 * runArrayBytes + 4 * limitBytes + scratchBytes + align;
   if (runLength < 1 || bytes > SIZE_MAX) return false;
   work.block = malloc(static_cast<size_t>(bytes));
-  if (work.block == nullptr) return false;
+  if (work.block == nullptr) {
+    ++analysisState.allocationsRefused;  // Carvell then says out of memory, not "no card"
+    return false;
+  }
   uintptr_t next = (reinterpret_cast<uintptr_t>(work.block) + align - 1) / align * align;
   auto take = [&next](uint64_t size) {
     void* part = reinterpret_cast<void*>(next);

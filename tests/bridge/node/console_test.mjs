@@ -1,7 +1,9 @@
 // The bridge's console in a real headless Chromium (Debian's, driven by
 // puppeteer-core; nothing is downloaded): open the port, scan a two-sided
 // card, see both thumbnails at the sizes the API gives, see a change of
-// the unit's flags appear on the page, take a screenshot; then a page of a
+// the unit's flags appear on the page, see a scan the unit refuses give
+// the device library's reason in Chinese with the library's own text, take
+// a screenshot; then a page of a
 // foreign origin, a page reached through a rebinding name, and a request
 // without the token are all refused, and none of them reaches the unit.
 //
@@ -101,6 +103,25 @@ async function seeFlagsChange(page, setup) {
   checks.check(true, "the unit's new flags show on the page");
 }
 
+// The unit at work (state 32): the library refuses the scan and says why.
+async function seeFailureReason(page, setup) {
+  setup.unitCommand("state 32");
+  await page.waitForFunction(() => !document.querySelector("#scan").disabled);
+  await page.click("#scan");
+  await page.waitForFunction(() => document.querySelector("#message").classList.contains("error"),
+                             { timeout: 10000 });
+  const shown = await page.evaluate(() => ({
+    message: document.querySelector("#message").firstChild.textContent,
+    library: document.querySelector("#message .library-reason")?.textContent || "",
+  }));
+  checks.check(shown.message === "读取图像失败! 设备不在空闲状态(卡纸、上盖抬起或正在工作) (设备状态: 正在扫描)",
+               `the reason in the demo's words, the state after it (${shown.message})`);
+  checks.check(shown.library.includes("state 32 (scanning)"), `the library's own text below it (${shown.library})`);
+  await page.waitForFunction(() => document.querySelector("#last-error").textContent.endsWith("[unit-not-idle/not-idle]"));
+  checks.check(true, "the last error names the bridge's code and the library's");
+  setup.unitCommand("state 0");
+}
+
 async function refusals(browser, page, setup) {
   const before = (await setup.api("GET", "/api/v1/status")).json;
   const foreign = await startForeignSite(setup.base);
@@ -144,6 +165,7 @@ async function main() {
     await seeFlagsChange(page, setup);
     await page.click("#lang-zh");
     checks.check((await page.$eval("#scan", (button) => button.textContent)) === "读取图像", "the Chinese texts");
+    await seeFailureReason(page, setup);
     mkdirSync(settings.out, { recursive: true });
     const screenshot = resolve(settings.out, "bridge-console.png");
     await page.screenshot({ path: screenshot, fullPage: true });

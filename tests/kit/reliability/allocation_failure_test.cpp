@@ -3,13 +3,12 @@
 // depth and method, and ReadPictureDataToBmp for one and two sides against
 // the in-process unit.
 //
-// Each failed allocation must give the failure result with the caller's
-// data untouched, free every block the call took, and leave no file that
-// may not stay: no snapshot, no picture file of a failed one-sided read,
-// and of a failed two-sided read at most the complete first picture. An
-// allocation whose failure the C library absorbs (its stream buffer) may
-// let the call succeed, but then with exactly the files of a normal call.
-// After all that the next call works as before.
+// Each failed allocation must give the failure result (for Carvell with
+// its out-of-memory reason) with the caller's data untouched, free every block the call took, and leave no
+// file that may not stay: no snapshot, no picture file of a failed one-sided read, and of a failed two-sided
+// read at most the complete first picture. An allocation whose failure the C library absorbs (its stream
+// buffer) may let the call succeed, but then with exactly the files of a normal call. After all that the next
+// call works as before.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "cards/card_sources.h"
 #include "failing_allocator.h"
 #include "file_bytes.h"
+#include "harness_backend.h"
 #include "in_process_unit.h"
 #include "picture/picture_memory.h"
 #include "platform/platform.h"
@@ -103,6 +103,7 @@ TEST(AllocationFailureTest, CarvellFailsCleanlyAtEveryAllocationOfEachDepthAndMe
       const CarvellRun run = RunCarvell(picture, c, n);
       ASSERT_TRUE(run.window.failed) << "allocation " << n << " of a repeatable call";
       EXPECT_EQ(run.result, 0) << "allocation " << n;
+      EXPECT_EQ(CarvellGetLastError(nullptr, 0), CARVELL_ERROR_OUT_OF_MEMORY) << "allocation " << n;
       EXPECT_EQ(run.window.blocksHeld, 0)
           << "allocation " << n << ": " << run.window.bytesHeld << " bytes held";
       EXPECT_EQ(run.width, picture.width) << "allocation " << n;
@@ -118,67 +119,6 @@ TEST(AllocationFailureTest, CarvellFailsCleanlyAtEveryAllocationOfEachDepthAndMe
 }
 
 // --- ReadPictureDataToBmp ------------------------------------------------
-
-// Forwards every platform call to the backend below it (the in-process
-// unit) inside a HarnessScope: the unit's own allocations are not the
-// device library's.
-class HarnessBackend {
- public:
-  HarnessBackend() { inner_ = platform::SetPlatformBackend(&kTable); }
-  ~HarnessBackend() { platform::SetPlatformBackend(inner_); }
-
- private:
-  using Scope = reliability::HarnessScope;
-  static platform::FileHandle Open(const char* n) {
-    Scope s;
-    return inner_->openDeviceFile(n);
-  }
-  static platform::TransferResult Read(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d,
-                                       std::uint32_t limit) {
-    Scope s;
-    return inner_->readDeviceFile(f, b, c, d, limit);
-  }
-  static platform::TransferResult Write(platform::FileHandle f, const void* b, std::uint32_t c,
-                                        std::uint32_t* d, std::uint32_t limit) {
-    Scope s;
-    return inner_->writeDeviceFile(f, b, c, d, limit);
-  }
-  static bool Close(platform::FileHandle f) {
-    Scope s;
-    return inner_->closeDeviceFile(f);
-  }
-  static platform::LibraryHandle Load(const char* n) {
-    Scope s;
-    return inner_->loadLibrary(n);
-  }
-  static void* Find(platform::LibraryHandle l, const char* n) {
-    Scope s;
-    return inner_->findSymbol(l, n);
-  }
-  static bool Free(platform::LibraryHandle l) {
-    Scope s;
-    return inner_->freeLibrary(l);
-  }
-  static void Pause(std::uint32_t m) {
-    Scope s;
-    inner_->pause(m);
-  }
-  static bool Delete(const char* p) {
-    Scope s;
-    return inner_->deleteFile(p);
-  }
-  static bool WriteFile(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
-    Scope s;
-    return inner_->writeFile(f, b, c, d);
-  }
-
-  static const platform::PlatformBackend* inner_;
-  static const platform::PlatformBackend kTable;
-};
-
-const platform::PlatformBackend* HarnessBackend::inner_ = nullptr;
-const platform::PlatformBackend HarnessBackend::kTable = {Open, Read, Write, Close,  Load,
-                                                          Find, Free, Pause, Delete, WriteFile};
 
 struct DeviceRun {
   int result = 0;
@@ -214,7 +154,7 @@ class DeviceAllocationTest : public testing::TestWithParam<int> {
 
   velmora_test::WorkInScratchFolder folder_;
   reliability::InProcessUnit unit_;
-  HarnessBackend harness_;
+  reliability::HarnessBackend harness_;
 };
 
 TEST_P(DeviceAllocationTest, ReadFailsCleanlyAtEveryAllocation) {

@@ -6,6 +6,7 @@
 
 #include "Carvell.h"
 #include "Scalio.h"
+#include "platform/failure.h"
 
 namespace reliability {
 namespace {
@@ -44,6 +45,9 @@ void* FindEntry(platform::LibraryHandle library, const char* symbol) {
     return reinterpret_cast<void*>(&Carvell);
   if (library == &carvellModule && std::strcmp(symbol, "CarvellEx") == 0) {
     return reinterpret_cast<void*>(&CarvellEx);
+  }
+  if (library == &carvellModule && std::strcmp(symbol, "CarvellGetLastError") == 0) {
+    return reinterpret_cast<void*>(&CarvellGetLastError);
   }
   return nullptr;
 }
@@ -98,7 +102,15 @@ void InProcessUnit::Step(TransferKind kind, std::uint32_t count) {
 platform::FileHandle InProcessUnit::Open(const char* name) {
   std::uint8_t endpoint = 0;
   unitsim::SessionId session = unitsim::kNoSession;
-  if (!EndpointOf(name, &endpoint) || unit_.Open(endpoint, &session) != unitsim::OpenOutcome::kAccepted) {
+  const unitsim::OpenOutcome outcome =
+      EndpointOf(name, &endpoint) ? unit_.Open(endpoint, &session) : unitsim::OpenOutcome::kAbsent;
+  // The reasons the system's backend gives: a held name is busy.
+  if (outcome == unitsim::OpenOutcome::kBusy) {
+    platform::NoteFailure(platform::FailureKind::kBusy, "the name is already open (share mode 0)");
+    return platform::kInvalidFile;
+  }
+  if (outcome != unitsim::OpenOutcome::kAccepted) {
+    platform::NoteFailure(platform::FailureKind::kNotFound, "no such device name");
     return platform::kInvalidFile;
   }
   const platform::FileHandle handle = nextHandle_;

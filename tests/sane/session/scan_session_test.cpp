@@ -128,6 +128,16 @@ TEST_F(ScanSessionTest, ListsTheUnitAndHoldsItAsOpenUSBPortDoes) {
     EXPECT_EQ(sane_velmora_open(name, &second), SANE_STATUS_INVAL) << name;
   }
   EXPECT_EQ(sane_velmora_start(handle), SANE_STATUS_INVAL) << "a closed handle";
+
+  // Another program holds the unit's name: the library says so.
+  const platform::FileHandle held = platform::OpenDeviceFile("\\\\.\\Usbscan0");
+  ASSERT_NE(held, platform::kInvalidFile);
+  EXPECT_EQ(sane_velmora_open("0", &second), SANE_STATUS_DEVICE_BUSY);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(unit.OpenSessions(), 1) << "nothing of the failed open stays open";
+  platform::CloseDeviceFile(held);
+  ASSERT_EQ(sane_velmora_open("0", &second), SANE_STATUS_GOOD);
+  sane_velmora_close(second);
 }
 
 TEST_F(ScanSessionTest, ATwoSidedBatchGivesTwoExactFramesThenNoDocs) {
