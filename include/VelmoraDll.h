@@ -9,8 +9,10 @@
  *                       to two thirds, deskews and crops them and stores
  *                       8-bit grey BMP files; *pictureMode receives 1 (one
  *                       file), 2 or 3 (two files, "-0" and "-1"). A
- *                       picture of more than 64 Mi pixels (8192 x 8192)
- *                       is refused before anything is read or allocated.
+ *                       picture of more than 64 Mi pixels (8192 x 8192;
+ *                       the environment variable VELMORA_MAX_PICTURE_PIXELS,
+ *                       1 to 268435456, sets another ceiling) is refused
+ *                       before anything is read or allocated.
  *                       Each file is written whole under a temporary name
  *                       beside it and then takes the name: a file that
  *                       was there keeps what it held when the new one

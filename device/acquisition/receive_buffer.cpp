@@ -7,6 +7,7 @@
 #include "picture/picture_memory.h"
 #include "picture/prepare_picture.h"
 #include "platform/failure.h"
+#include "state/environment_setting.h"
 #include "state/last_error.h"
 #include "transport/transport.h"
 
@@ -54,9 +55,13 @@ bool ReadPictureData(unsigned char* pixels, std::uint64_t count, std::uint64_t n
 
 }  // namespace
 
+std::uint64_t MaxPicturePixels() {
+  return NumberSetting(kMaxPicturePixelsVariable, kDefaultMaxPicturePixels, kLargestMaxPicturePixels);
+}
+
 bool PictureSizeAccepted(int width, int height) {
   return width > 0 && height > 0 &&
-         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPicturePixels;
+         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= MaxPicturePixels();
 }
 
 bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPicture* picture) {
@@ -70,9 +75,10 @@ bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPic
   }
   if (!PictureSizeAccepted(width, height)) {
     NoteError(VELMORA_ERROR_REPLY_SIZE,
-              "the answer to %s gives a picture of %d x %d pixels, more than the %llu (8192 x 8192) the "
-              "library takes",
-              request, width, height, static_cast<unsigned long long>(kMaxPicturePixels));
+              "the answer to %s gives a picture of %d x %d pixels, more than the %llu the library takes "
+              "(%s)",
+              request, width, height, static_cast<unsigned long long>(MaxPicturePixels()),
+              kMaxPicturePixelsVariable);
     return false;
   }
   const std::uint64_t count = static_cast<std::uint64_t>(PictureStride(width)) * height;

@@ -13,12 +13,14 @@
 // the picture (VELMORA_ERROR_SHORT_DATA): half a picture is never stored
 // as a card.
 //
-// A picture of more than kMaxPicturePixels is refused as soon as its reply
+// A picture of more than the size ceiling is refused as soon as its reply
 // names the size, before its data is read or anything allocated
 // (VELMORA_ERROR_REPLY_SIZE). A card scanned at 1200 dpi is about 4100 x
-// 2600 pixels (10.7 million); 64 Mi pixels (8192 x 8192) leaves a margin of
-// six times that, while it keeps what one call may hold (two receive
-// buffers and the preparation's copies) far inside a 32-bit process.
+// 2600 pixels (10.7 million); the default of 64 Mi pixels (8192 x 8192)
+// leaves a margin of six times that, while it keeps what one call may hold
+// (two receive buffers and the preparation's copies) far inside a 32-bit
+// process. The environment variable VELMORA_MAX_PICTURE_PIXELS (1 to
+// 268435456, 256 Mi) sets another ceiling; anything else means the default.
 #pragma once
 
 #include <cstddef>
@@ -26,12 +28,17 @@
 
 namespace device {
 
-constexpr std::uint64_t kReceiveReserveBytes = 3145728;              // 3 MiB beyond the picture
-constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{1} << 26;  // 64 Mi pixels, 8192 x 8192
+constexpr std::uint64_t kReceiveReserveBytes = 3145728;  // 3 MiB beyond the picture
+constexpr char kMaxPicturePixelsVariable[] = "VELMORA_MAX_PICTURE_PIXELS";
+constexpr std::uint64_t kDefaultMaxPicturePixels = std::uint64_t{1} << 26;  // 64 Mi pixels, 8192 x 8192
+constexpr std::uint64_t kLargestMaxPicturePixels = std::uint64_t{1} << 28;  // 256 Mi pixels
 constexpr int kMaxPictureDataReads = 16;
 
+// The size ceiling in pixels: the environment's setting, or the default.
+std::uint64_t MaxPicturePixels();
+
 // True when the unit's reply names a picture the library takes: neither
-// side 0, at most kMaxPicturePixels pixels.
+// side 0, at most MaxPicturePixels() pixels.
 bool PictureSizeAccepted(int width, int height);
 
 struct ReceivedPicture {

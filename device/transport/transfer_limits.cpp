@@ -1,21 +1,13 @@
 // Transfer time limits (see transfer_limits.h).
 #include "transport/transfer_limits.h"
 
-#include <cerrno>
-#include <cstdlib>
+#include "state/environment_setting.h"
 
 namespace device {
 
 std::uint32_t BaseTransferLimitMilliseconds() {
-  const char* text = std::getenv(kTransferLimitVariable);
-  if (text == nullptr || text[0] < '0' || text[0] > '9') return kDefaultTransferLimitMilliseconds;
-  errno = 0;
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 10);
-  if (errno != 0 || *end != '\0' || value == 0 || value > kLargestTransferLimitMilliseconds) {
-    return kDefaultTransferLimitMilliseconds;
-  }
-  return static_cast<std::uint32_t>(value);
+  return static_cast<std::uint32_t>(NumberSetting(kTransferLimitVariable, kDefaultTransferLimitMilliseconds,
+                                                  kLargestTransferLimitMilliseconds));
 }
 
 std::uint32_t TransferLimitMilliseconds(std::uint32_t count) {

@@ -155,7 +155,7 @@ struct HostileUnit {
     const uint64_t w = bytes[0] | bytes[1] << 8;
     uint64_t h = bytes[2] | bytes[3] << 8;
     const uint64_t stride = (w + 3) & ~uint64_t{3};
-    if (stride * h <= kMaxPictureDataBytes || w * h > device::kMaxPicturePixels) return;
+    if (stride * h <= kMaxPictureDataBytes || w * h > device::kDefaultMaxPicturePixels) return;
     h = kMaxPictureDataBytes / stride;
     bytes[2] = static_cast<uint8_t>(h);
     bytes[3] = static_cast<uint8_t>(h >> 8);

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "VelmoraDll.h"
+#include "acquisition/receive_buffer.h"
 #include "platform/testing/file_write_limit.h"
+#include "scoped_environment.h"
 #include "scripted_card.h"
 #include "state/device_state.h"
 
@@ -227,6 +229,36 @@ TEST_F(ReadPictureTest, PicturesAtTheSizeCeilingAreRead) {
     EXPECT_EQ(Read("ceiling.bmp", &pictureMode), 0);
     const std::uint32_t bytes = static_cast<std::uint32_t>((c.width + 3) & ~3) * c.height;
     EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName), std::vector<std::uint32_t>({6, 6, bytes, bytes}));
+  }
+}
+
+// The ceiling is a setting: under it the same replies are taken or
+// refused at the new bound; a setting the library cannot use keeps 64 Mi.
+TEST_F(ReadPictureTest, TheSizeCeilingFollowsItsSetting) {
+  struct Case {
+    const char* setting;
+    int width, height;
+    bool read;  // true: the data was asked for
+  };
+  const Case cases[] = {
+      {"10000", 100, 100, true},        {"10000", 101, 100, false}, {"268435456", 8192, 8193, true},
+      {"268435457", 8192, 8193, false}, {"0", 8192, 8192, true},    {"lots", 8192, 8193, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    velmora_test::ScopedEnvironmentVariable setting(device::kMaxPicturePixelsVariable, c.setting);
+    unit_.ClearEvents();
+    QueueCard(unit_, 1, {});
+    QueueReadyPolls(unit_, 1);
+    unit_.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(c.width, c.height)));
+    if (c.read) {
+      unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+      unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+    }
+    int pictureMode = 0;
+    EXPECT_EQ(Read("ceiling.bmp", &pictureMode), 0);
+    EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName).size(), c.read ? 4u : 2u);
+    EXPECT_EQ(VelmoraGetLastError(nullptr, 0), c.read ? VELMORA_ERROR_SHORT_DATA : VELMORA_ERROR_REPLY_SIZE);
   }
 }
 
