@@ -106,9 +106,24 @@ void* FindSymbol(platform::LibraryHandle, const char* symbol) {
 bool Free(platform::LibraryHandle) { return true; }
 void Pause(std::uint32_t milliseconds) { instantUnit.pausedMilliseconds += milliseconds; }
 bool Delete(const char* path) { return std::remove(path) == 0; }
+bool WriteFile(platform::FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  return platform::SystemBackend().writeFile(file, data, count, done);
+}
 
-const platform::PlatformBackend kInstantBackend = {Open,       Read, Write, Close, Load,
-                                                   FindSymbol, Free, Pause, Delete};
+platform::TransferResult Ended(bool succeeded) {
+  return succeeded ? platform::TransferResult::kDone : platform::TransferResult::kFailed;
+}
+platform::TransferResult ReadNow(platform::FileHandle file, void* buffer, std::uint32_t count,
+                                 std::uint32_t* done, std::uint32_t) {
+  return Ended(Read(file, buffer, count, done));
+}
+platform::TransferResult WriteNow(platform::FileHandle file, const void* data, std::uint32_t count,
+                                  std::uint32_t* done, std::uint32_t) {
+  return Ended(Write(file, data, count, done));
+}
+
+const platform::PlatformBackend kInstantBackend = {Open,       ReadNow, WriteNow, Close,  Load,
+                                                   FindSymbol, Free,    Pause,    Delete, WriteFile};
 
 // Scalio and Carvell that do nothing: the picture stays as the unit sent it.
 int VELMORA_CALL KeepScale(BitmapImage*, BitmapImage*, int) { return 1; }

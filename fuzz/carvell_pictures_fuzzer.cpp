@@ -1,18 +1,20 @@
 // Fuzz target: Carvell and CarvellEx on arbitrary pictures.
 //
 // Two kinds of input, chosen by the first byte:
-//   card-shaped  a synthetic scan (synthscan/) whose size, depth, card
-//                size, turn, centre, levels, noise and print come from the
-//                input, then a few stripes of input bytes scribbled over
-//                it: pictures that get through the analysis, so the deep
-//                stages (side selection, line fits, geometry, rotate and
-//                crop) see turned, damaged and odd cards;
+//   card-shaped  a quick synthetic scan (common/quick_scan.h) whose size
+//                (up to 320 x 256), depth, card size, turn, centre,
+//                levels, noise and print come from the input, then a few
+//                stripes of input bytes scribbled over it: pictures that
+//                get through the analysis, so the deep stages (side
+//                selection, line fits, geometry, rotate and crop) see
+//                turned, damaged and odd cards;
 //   raw          width, height (small, or any 32-bit value), depth (also
 //                unsupported ones), and pixels straight from the input.
 // Then the call: Carvell or CarvellEx, the method (also unsupported ones),
 // the threshold (also below 0 and above 255), and which form of the
-// rotate-and-crop methods runs (the plain one, SSE2, AVX2 or AVX-512, each
-// where it was built and the machine has it), so that all are fuzzed.
+// rotate-and-crop methods runs (the plain one in one run of eight, SSE2,
+// AVX2 or AVX-512, each where it was built and the machine has it), so
+// that all are fuzzed.
 //
 // The picture lies in a heap block of exactly the size the device library
 // hands over (stride x height + 16 bytes), so any access past it is caught
@@ -36,6 +38,7 @@
 #include "BitmapImage.h"
 #include "Carvell.h"
 #include "common/fuzz_input.h"
+#include "common/quick_scan.h"
 #include "pipeline/carvell_pipeline.h"
 #include "pipeline/snapshot_file.h"
 #include "rotatecrop/method_variants.h"
@@ -106,12 +109,12 @@ void TakeScribbles(fuzzing::FuzzInput& in, Picture* picture) {
 // Each value is offset so that an input of zeros draws a typical scan: a
 // 300 x 200 picture with a card of about four fifths of it, upright, the
 // unit's levels and print.
-void TakeCardShaped(fuzzing::FuzzInput& in, Picture* picture) {
+synthscan::SyntheticScanRecipe TakeRecipe(fuzzing::FuzzInput& in) {
   static const int kDepths[] = {8, 24, 1};
   synthscan::SyntheticScanRecipe recipe;
   recipe.bitCount = kDepths[in.TakeU8() % 3];
-  recipe.width = 48 + static_cast<int>((in.TakeU16() + 252) % 453);   // 48 to 500
-  recipe.height = 48 + static_cast<int>((in.TakeU16() + 152) % 353);  // 48 to 400
+  recipe.width = 48 + static_cast<int>((in.TakeU16() + 252) % 273);   // 48 to 320
+  recipe.height = 48 + static_cast<int>((in.TakeU16() + 152) % 209);  // 48 to 256
   recipe.cardWidth = recipe.width * (0.3 + 0.65 * ((in.TakeU8() + 200) % 256) / 255.0);
   recipe.cardHeight = recipe.height * (0.3 + 0.65 * ((in.TakeU8() + 200) % 256) / 255.0);
   recipe.angleDegrees = static_cast<int16_t>(in.TakeU16()) % 4500 / 100.0;  // within +-45 degrees
@@ -124,7 +127,28 @@ void TakeCardShaped(fuzzing::FuzzInput& in, Picture* picture) {
   recipe.cardTexture = (in.TakeU8() + 18) % 40;
   recipe.withPrint = !in.TakeBool();
   recipe.printLevel = (in.TakeU8() + 70) % 256;
-  synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
+  return recipe;
+}
+
+// The scan of the input's recipe. The last scan is kept with the input
+// bytes it was drawn from: a mutation elsewhere in the input (the call, the
+// scribbles) reuses it instead of drawing it again.
+synthscan::SyntheticScan DrawScan(fuzzing::FuzzInput& in) {
+  static std::vector<uint8_t> lastBytes;
+  static synthscan::SyntheticScan lastScan;
+  const uint8_t* start = in.Rest();
+  const size_t before = in.Remaining();
+  const synthscan::SyntheticScanRecipe recipe = TakeRecipe(in);
+  const std::vector<uint8_t> bytes(start, start + (before - in.Remaining()));
+  if (bytes != lastBytes || lastScan.pixels.empty()) {
+    lastScan = fuzzing::DrawQuickScan(recipe);
+    lastBytes = bytes;
+  }
+  return lastScan;
+}
+
+void TakeCardShaped(fuzzing::FuzzInput& in, Picture* picture) {
+  synthscan::SyntheticScan scan = DrawScan(in);
   picture->width = scan.width;
   picture->height = scan.height;
   picture->bitCount = scan.bitCount;
@@ -205,8 +229,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int width = picture.width;
   int height = picture.height;
   reachedThisRun = false;
-  // Bits 4 and 5: plain, SSE2, AVX2 or AVX-512.
-  cardimage::UseMethodVariant(static_cast<cardimage::MethodVariant>((call >> 4) & 3));
+  // Bits 4 and 5: plain, SSE2, AVX2 or AVX-512. The plain form goes one
+  // point at a time and costs a run several times what a fast form does:
+  // it runs when bit 6 is set as well (one run in eight), else SSE2.
+  const int form = (call >> 4) & 3;
+  cardimage::UseMethodVariant(form == 0 && (call & 0x40) == 0 ? cardimage::MethodVariant::kSse2
+                                                              : static_cast<cardimage::MethodVariant>(form));
   const time_t startSecond = time(nullptr);
   int result;
   if (call & 1) {

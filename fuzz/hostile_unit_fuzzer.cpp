@@ -5,24 +5,23 @@
 //   status reads (pipe 2)  8 reply bytes, or a 0-byte read, a failing read,
 //                          a short read of n bytes;
 //   data reads (pipe 3)    the 6-byte replies (width, height, side code)
-//                          and the picture data: a synthetic card of the
-//                          size last replied, the input's bytes, or a
-//                          0-byte, failing or short read;
-//   device writes          accepted, short or failing;
-// and any answer may be the last before the unit is unplugged.
-// Each answer starts with a class byte; values are offset so that an input
-// of zeros is a well-behaved unit with an upright card (idle, ready at the
-// first poll, one side of 540 x 360), and the fuzzer mutates from there.
-// Scalio and Carvell are the kit's own, linked in and bound as fake modules.
-//
-// Sizes whose data would take more than 1 MiB, yet fit the 2 GiB the
-// library accepts, are cut down in the replies (a run must stay small);
-// sizes beyond it, which the library must refuse, are kept.
+//                          and the picture data: a plain card of the size
+//                          last replied, the input's bytes, or a 0-byte,
+//                          failing or short read;
+//   device writes          accepted, short, failing or never answered;
+// any read may come late (within its time limit or beyond it), never, or
+// stop half way; any answer may be the last before the unit is unplugged;
+// and the file system may run full after a number of bytes the input
+// names. Each answer starts with a class byte; values are offset so that
+// an input of zeros is a well-behaved unit with an upright card (see
+// common/hostile_unit.h), and the fuzzer mutates from there. Scalio and
+// Carvell are the kit's own, linked in and bound as fake modules.
 //
 // After the call the target checks: the result is 0 or 1; every picture
 // block of the library was released; each picture file that exists is a
 // complete 8-bit BMP file (no half-written file), and after success all the
-// files of the picture mode exist; no snapshot file is left; the port
+// files of the picture mode exist; no snapshot file is left; a status
+// query then runs (0 leaves the caller's record as it was); the port
 // closes. Leaks are caught by LeakSanitizer after every input.
 #include <stdint.h>
 #include <stdio.h>
@@ -40,8 +39,10 @@
 #include "common/fuzz_input.h"
 #include "common/hostile_unit.h"
 #include "pipeline/snapshot_file.h"
+#include "platform/testing/file_write_limit.h"
 #include "platform/testing/scripted_unit.h"
 #include "state/device_state.h"
+#include "transport/transfer_limits.h"
 
 namespace {
 
@@ -95,10 +96,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzing::FuzzInput in(data, size);
+  // The threshold (250 to 253: any, also out of range, from the next
+  // byte; 254 and 255: 80, with the transfer limit's setting at 250 ms, or
+  // at a value that is no setting).
   const uint8_t thresholdByte = in.TakeU8();
-  const int threshold =
-      thresholdByte < 250 ? (thresholdByte + 80) % 256 : static_cast<int8_t>(in.TakeU8()) * 2;
-  const uint8_t writeFaults = in.TakeU8();  // bit k: the k-th command write falls short or fails
+  const int threshold = thresholdByte < 250   ? (thresholdByte + 80) % 256
+                        : thresholdByte < 254 ? static_cast<int8_t>(in.TakeU8()) * 2
+                                              : 80;
+  if (thresholdByte >= 254) setenv(device::kTransferLimitVariable, thresholdByte == 254 ? "250" : "5s", 1);
+  // Bit k (0 to 2): the k-th command write falls short (bit k + 4: fails;
+  // bit 3: gets no answer instead); bit 7: the file system runs full after
+  // the number of bytes in the next two bytes, times 16.
+  const uint8_t writeFaults = in.TakeU8();
+  const bool diskRunsFull = (writeFaults & 0x80) != 0;
+  const uint64_t diskRoom = diskRunsFull ? uint64_t{in.TakeU16()} * 16 : 0;
 
   ScriptedUnit unit;
   HostileUnit hostile(in, unit);
@@ -112,15 +123,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int k = 0; k < 3; ++k) {
     const bool fault = (writeFaults >> k) & 1;
     const bool fails = (writeFaults >> (k + 4)) & 1;
-    unit.QueueWrite(ScriptedUnit::DeviceName('0'), !fault  ? WriteReply::All()
-                                                   : fails ? WriteReply::Failure()
-                                                           : WriteReply::Short(k));
+    const bool silent = (writeFaults & 0x08) != 0;
+    unit.QueueWrite(ScriptedUnit::DeviceName('0'), !fault   ? WriteReply::All()
+                                                   : silent ? WriteReply::Never()
+                                                   : fails  ? WriteReply::Failure()
+                                                            : WriteReply::Short(k));
   }
   if (OpenUSBPort() != 1) abort();
 
   int pictureMode = -1;
   const time_t startSecond = time(nullptr);
-  const int result = ReadPictureDataToBmp(kFileNames[0], &pictureMode, threshold);
+  int result;
+  if (diskRunsFull) {
+    platform::testing::ScopedFileWriteLimit disk(diskRoom);
+    result = ReadPictureDataToBmp(kFileNames[0], &pictureMode, threshold);
+  } else {
+    result = ReadPictureDataToBmp(kFileNames[0], &pictureMode, threshold);
+  }
   const time_t endSecond = time(nullptr);
 
   ++runs;
@@ -142,7 +161,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cardimage::MakeSnapshotName(static_cast<int64_t>(second), name);
     if (FileExists(name)) abort();
   }
+  // A status query after the call runs, and fails without touching the
+  // caller's record.
+  DeviceStatus status;
+  memset(&status, 0x5A, sizeof status);
+  DeviceStatus untouched = status;
+  const int queried = QueryStatus(&status);
+  if (queried != 0 && queried != 1) abort();
+  if (queried == 0 && memcmp(&status, &untouched, sizeof status) != 0) abort();
   if (CloseUSBPort() != 1 || unit.OpenHandleCount() != 0) abort();
+  unsetenv(device::kTransferLimitVariable);
   for (const char* name : kFileNames) remove(name);
   return 0;
 }

@@ -14,7 +14,8 @@
 #
 # Each target starts from its seed corpus in fuzz/corpus/<target> and
 # keeps what it learns in build/rel-fuzz/corpus/<target>, so a later run
-# goes on from there. Logs and any crashing inputs are in
+# goes on from there. Each runs in a scratch folder of its own, in memory
+# (/dev/shm) where there is one. Logs and any crashing inputs are in
 # build/rel-fuzz/logs and build/rel-fuzz/artifacts/<target>; a crashing
 # input, once the fault is mended, belongs in fuzz/regressions/<target>,
 # which every native test run replays.
@@ -31,7 +32,7 @@ while [ $# -gt 0 ]; do
     --long) seconds=3600; shift ;;
     --jobs) jobs=$2; shift 2 ;;
     --coverage) coverage=1; shift ;;
-    -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,21p' "$0"; exit 0 ;;
     -*) echo "unknown option $1" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -65,18 +66,29 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzzer}"
 if command -v llvm-symbolizer >/dev/null; then
   export ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
 fi
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1"
+# Shadow memory is cleared by writing it rather than by handing it back
+# to the system: the device library's receive buffers (each with its 3 MiB
+# reserve) come and go every run, and re-faulting their shadow pages cost
+# the hostile unit a tenth of its time.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=1:clear_shadow_mmap_threshold=1073741824"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 mkdir -p "$build/logs"
+# The targets write picture and snapshot files every run: in a folder in
+# memory where there is one (no disk flushes), else in the build.
+scratch_root=$build/scratch
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
+  scratch_root=$(mktemp -d /dev/shm/velmora-fuzz.XXXXXX)
+  trap 'rm -rf "$scratch_root"' EXIT
+fi
 
 run_target() {  # run_target NAME
   local name=$1
   local corpus=$build/corpus/$name artifacts=$build/artifacts/$name
-  mkdir -p "$corpus" "$artifacts" "$build/scratch/$name"
+  mkdir -p "$corpus" "$artifacts" "$scratch_root/$name"
   local dict=()
   [ -f "fuzz/dictionaries/$name.dict" ] && dict=(-dict="$root/fuzz/dictionaries/$name.dict")
   # The target runs in a scratch folder of its own: some write files.
-  (cd "$build/scratch/$name" &&
+  (cd "$scratch_root/$name" &&
     "$root/$build/bin/${name}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2560 \
       -max_len=65536 -print_final_stats=1 -artifact_prefix="$root/$artifacts/" "${dict[@]}" \
       "$root/$corpus" "$root/fuzz/corpus/$name") >"$build/logs/$name.log" 2>&1

@@ -6,7 +6,8 @@
 // takes the library's steps in the library's order. The input's first two
 // bytes keep their meaning there: the threshold (set as the threshold
 // option, clamped into 0-255 by the backend) and the write faults, whose
-// two unused bits pick the frame: bilinear (both clear, as the library),
+// bits 3 and 7 (a command that gets no answer and a full disk in
+// hostile_unit) pick the frame: bilinear (both clear, as the library),
 // bicubic (bit 3), nearest (bit 7) or deskew off (both).
 //
 // One run: init, open the unit, set the options, then sane_start and read

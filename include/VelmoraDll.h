@@ -8,13 +8,29 @@
  * ReadPictureDataToBmp  fetches the scanned side(s) of a card, scales them
  *                       to two thirds, deskews and crops them and stores
  *                       8-bit grey BMP files; *pictureMode receives 1 (one
- *                       file), 2 or 3 (two files, "-0" and "-1")
+ *                       file), 2 or 3 (two files, "-0" and "-1"). A
+ *                       picture of more than 64 Mi pixels (8192 x 8192;
+ *                       the environment variable VELMORA_MAX_PICTURE_PIXELS,
+ *                       1 to 268435456, sets another ceiling) is refused
+ *                       before anything is read or allocated.
+ *                       Each file is written whole under a temporary name
+ *                       beside it and then takes the name: a file that
+ *                       was there keeps what it held when the new one
+ *                       cannot be written.
  *
  * VelmoraGetLastError  why the last call failed: a VelmoraError code and a
  *                       line of English text
  *
  * Each function returns 1 on success and 0 on failure. Calls from several
- * threads are held apart by the library: each call runs alone. */
+ * threads are held apart by the library: each call runs alone, and a call
+ * waits while another runs. So the port cannot be closed while a call
+ * waits for the unit: CloseUSBPort runs once that call has ended.
+ *
+ * Every transfer with the unit has a time limit, 5 s plus 2 ms for every
+ * KiB it moves; a unit that does not answer within it fails the call, as
+ * a failed transfer would, so no call waits for ever. For a slow unit the
+ * environment variable VELMORA_TRANSFER_TIMEOUT_MS (1 to 600000) sets
+ * another base than 5000. */
 #ifndef VELMORA_DLL_H
 #define VELMORA_DLL_H
 

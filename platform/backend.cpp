@@ -26,11 +26,13 @@ const PlatformBackend* SetPlatformBackend(const PlatformBackend* backend) {
 }
 
 FileHandle OpenDeviceFile(const char* name) { return Current().openDeviceFile(name); }
-bool ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
-  return Current().readDeviceFile(file, buffer, count, done);
+TransferResult ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                              std::uint32_t limitMilliseconds) {
+  return Current().readDeviceFile(file, buffer, count, done, limitMilliseconds);
 }
-bool WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
-  return Current().writeDeviceFile(file, data, count, done);
+TransferResult WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done,
+                               std::uint32_t limitMilliseconds) {
+  return Current().writeDeviceFile(file, data, count, done, limitMilliseconds);
 }
 bool CloseDeviceFile(FileHandle file) { return Current().closeDeviceFile(file); }
 LibraryHandle LoadLibraryByName(const char* name) { return Current().loadLibrary(name); }
@@ -40,5 +42,8 @@ void* FindLibrarySymbol(LibraryHandle library, const char* symbol) {
 bool FreeLibraryHandle(LibraryHandle library) { return Current().freeLibrary(library); }
 void Pause(std::uint32_t milliseconds) { Current().pause(milliseconds); }
 bool DeleteFileByName(const char* path) { return Current().deleteFile(path); }
+bool WriteFileOnce(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  return Current().writeFile(file, data, count, done);
+}
 
 }  // namespace platform

@@ -5,15 +5,16 @@
 //   3. picture query ESC 'N' 8, ready wait (20 polls), reply: the side code
 //      gives the picture mode and the requests (picture_plan.h);
 //   4. for each side: give up if the unit's latest state is the error
-//      state; request, ready wait (10 polls), reply with the size, receive
-//      buffer and one read of the data;
+//      state; request, ready wait (10 polls), reply with the size (refused
+//      when a side is 0 or the picture exceeds the size ceiling of
+//      receive_buffer.h), receive buffer and the reads of the data;
 //   5. once all pictures are in: for each, its file name, PreparePicture
 //      with the size from its own reply, and the BMP file.
 //
 // A file that could not be written completely fails the call (the writer
-// leaves no incomplete file of its own making behind); a file written
-// before a later failure stays. All buffers are released on every path.
-// Each failure's reason is noted where it is seen (state/last_error.h);
+// leaves no incomplete file behind, and the name keeps what it held); a
+// file written before a later failure stays. All buffers are released on
+// every path. Each failure's reason is noted where it is seen (state/last_error.h);
 // this file adds which picture it concerned.
 #include "acquisition/read_picture.h"
 
@@ -88,7 +89,7 @@ bool StorePicture(const char* fileName, int threshold, int side, PictureCall* ca
   prepared.imageSize = prepared.stride * height;
   prepared.rows = nullptr;
   prepared.pixels = picture.pixels;
-  return WritePictureBmp(prepared, call->nameBuffer) == 1;
+  return WritePictureFile(prepared, call->nameBuffer) == platform::FileReplaceResult::kReplaced;
 }
 
 bool FetchAndStorePictures(const char* fileName, int* pictureMode, int threshold) {

@@ -7,6 +7,7 @@
 #include "picture/picture_memory.h"
 #include "picture/prepare_picture.h"
 #include "platform/failure.h"
+#include "state/environment_setting.h"
 #include "state/last_error.h"
 #include "transport/transport.h"
 
@@ -33,6 +34,7 @@ void NoteDataReadFailure(std::uint64_t received, std::uint64_t needed, const cha
 bool ReadPictureData(unsigned char* pixels, std::uint64_t count, std::uint64_t needed, const char* request) {
   std::uint64_t received = 0;
   std::uint64_t asked = count;
+  int reads = 0;
   do {
     std::uint32_t bytesRead = 0;
     if (!ReadDataPipe(static_cast<int>(asked), pixels + received, &bytesRead)) {
@@ -41,11 +43,26 @@ bool ReadPictureData(unsigned char* pixels, std::uint64_t count, std::uint64_t n
     }
     received += bytesRead;
     asked = needed > received ? needed - received : 0;
-  } while (received < needed);
-  return true;
+  } while (received < needed && ++reads < kMaxPictureDataReads);
+  if (received >= needed) return true;
+  NoteError(VELMORA_ERROR_SHORT_DATA,
+            "the unit sent only %llu of the %llu bytes of the picture of %s in %d reads; no file was written "
+            "for it",
+            static_cast<unsigned long long>(received), static_cast<unsigned long long>(needed), request,
+            kMaxPictureDataReads);
+  return false;
 }
 
 }  // namespace
+
+std::uint64_t MaxPicturePixels() {
+  return NumberSetting(kMaxPicturePixelsVariable, kDefaultMaxPicturePixels, kLargestMaxPicturePixels);
+}
+
+bool PictureSizeAccepted(int width, int height) {
+  return width > 0 && height > 0 &&
+         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= MaxPicturePixels();
+}
 
 bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPicture* picture) {
   *picture = ReceivedPicture{};
@@ -54,6 +71,14 @@ bool ReceivePicture(std::uint8_t requestCode, int width, int height, ReceivedPic
   if (width <= 0 || height <= 0) {
     NoteError(VELMORA_ERROR_REPLY_SIZE, "the answer to %s gives a picture of %d x %d pixels", request, width,
               height);
+    return false;
+  }
+  if (!PictureSizeAccepted(width, height)) {
+    NoteError(VELMORA_ERROR_REPLY_SIZE,
+              "the answer to %s gives a picture of %d x %d pixels, more than the %llu the library takes "
+              "(%s)",
+              request, width, height, static_cast<unsigned long long>(MaxPicturePixels()),
+              kMaxPicturePixelsVariable);
     return false;
   }
   const std::uint64_t count = static_cast<std::uint64_t>(PictureStride(width)) * height;

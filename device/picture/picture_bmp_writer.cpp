@@ -2,66 +2,64 @@
 // and the grey colour table come from the card image library's composer
 // (cardimage/image/bitmap_file_headers.h), which puts them together byte
 // by byte in little-endian order, independent of the host's byte order;
-// this writer then stores the rows from the last to row 0.
+// this writer then stores the rows from the last to row 0. The file is
+// written whole beside its name and then takes the name
+// (platform/file_replacement.h); a failure is noted with the platform's
+// reason (state/last_error.h).
 #include "picture/picture_bmp_writer.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 
 #include "image/bitmap_file_headers.h"
-#include "platform/file_names.h"
+#include "platform/failure.h"
 #include "state/last_error.h"
 
 namespace device {
 namespace {
 
-bool WriteAll(std::FILE* file, const void* bytes, std::size_t count) {
-  return count == 0 || std::fwrite(bytes, 1, count, file) == count;
-}
-
-bool WriteHeadersAndRows(std::FILE* file, const BitmapImage& picture) {
-  unsigned char headers[cardimage::kBitmapHeadersMaxBytes];
-  const int headerBytes = cardimage::ComposeBitmapHeaders(picture, headers);
-  if (headerBytes == 0 || !WriteAll(file, headers, static_cast<std::size_t>(headerBytes))) return false;
-  const std::size_t stride = static_cast<std::size_t>(picture.stride);
-  for (int y = picture.height - 1; y >= 0; --y) {
-    if (!WriteAll(file, picture.pixels + std::size_t(y) * stride, stride)) return false;
+void NoteNotWritten(platform::FileReplaceResult result, const char* fileName) {
+  const char* reason = platform::LastFailureText();
+  switch (result) {
+    case platform::FileReplaceResult::kNotCreated:
+      NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN, "cannot create a file beside %s: %s", fileName, reason);
+      break;
+    case platform::FileReplaceResult::kNotRenamed:
+      NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN,
+                "cannot put the new %s in place: %s; the name keeps what it held", fileName, reason);
+      break;
+    default:  // refused at the name, or a write or the flush fell short
+      NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN, "cannot write %s: %s; the name keeps what it held", fileName,
+                reason);
+      break;
   }
-  return true;
 }
-
-// errno in words, or a plain phrase when the C library set none.
-const char* SystemReason(int error) { return error != 0 ? std::strerror(error) : "the write fell short"; }
 
 }  // namespace
 
-int WritePictureBmp(const BitmapImage& picture, const char* fileName) {
-  if (picture.bitCount != 8 || picture.height < 0 || picture.stride < 0 ||
-      (picture.height > 0 && picture.pixels == nullptr)) {
+platform::FileReplaceResult WritePictureFile(const BitmapImage& picture, const char* fileName) {
+  unsigned char headers[cardimage::kBitmapHeadersMaxBytes];
+  const int headerBytes = picture.bitCount != 8 || picture.height < 0 || picture.stride < 0 ||
+                                  (picture.height > 0 && picture.pixels == nullptr)
+                              ? 0
+                              : cardimage::ComposeBitmapHeaders(picture, headers);
+  if (headerBytes == 0) {
     NoteError(VELMORA_ERROR_INTERNAL, "not an 8-bit picture for %s", fileName);
-    return 0;
+    return platform::FileReplaceResult::kNotCreated;
   }
-  // A file the caller had (or a device node, a link) is never removed, only
-  // a file this writer created.
-  const bool existedBefore = platform::NameExists(fileName);
-  errno = 0;
-  std::FILE* file = std::fopen(fileName, "wb");
-  if (file == nullptr) {
-    NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN, "cannot create %s: %s", fileName, SystemReason(errno));
-    return 0;
+
+  platform::FileReplacement file(fileName);
+  file.Write(headers, static_cast<std::size_t>(headerBytes));
+  const std::size_t stride = static_cast<std::size_t>(picture.stride);
+  for (int y = picture.height - 1; y >= 0 && stride > 0; --y) {
+    if (!file.Write(picture.pixels + std::size_t(y) * stride, stride)) break;
   }
-  errno = 0;
-  const bool written = WriteHeadersAndRows(file, picture);
-  int error = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (error == 0) error = errno;
-  if (written && closed) return 1;
-  if (!existedBefore) std::remove(fileName);
-  NoteError(VELMORA_ERROR_FILE_NOT_WRITTEN, "cannot write %s: %s; nothing was kept of it", fileName,
-            SystemReason(error));
-  return 0;
+  const platform::FileReplaceResult result = file.Finish();
+  if (result != platform::FileReplaceResult::kReplaced) NoteNotWritten(result, fileName);
+  return result;
+}
+
+int WritePictureBmp(const BitmapImage& picture, const char* fileName) {
+  return WritePictureFile(picture, fileName) == platform::FileReplaceResult::kReplaced ? 1 : 0;
 }
 
 }  // namespace device

@@ -5,7 +5,11 @@
 //
 // None of these routines takes the library's lock: the exports take it once
 // for their whole exchange (device/exports/export_lock.h), and everything
-// called under it uses these routines directly.
+// called under it uses these routines directly. Since every transfer has a
+// time limit, an export holds the lock for a bounded time, and a call on
+// another thread waits at most that long. The port cannot be closed while
+// a call waits for the unit: CloseUSBPort takes the same lock, so it runs
+// once the waiting call has given up.
 #pragma once
 
 #include <cstdint>
@@ -19,15 +23,17 @@ constexpr std::uint32_t kCommandPauseMilliseconds = 200;   // after every comman
 constexpr std::uint32_t kDataReadPauseMilliseconds = 200;  // before every data pipe read
 
 // Writes count bytes to the device; false when count is not positive, the
-// device is closed, or the write fails or is short. Pauses 200 ms after a
-// successful write.
+// device is closed, or the write fails, is short or runs out of time
+// (transfer_limits.h). Pauses 200 ms after a successful write.
 bool SendCommand(int count, const std::uint8_t* bytes);
 
 // Reads up to count bytes from pipe 2 (status) or pipe 3 (data; after a
 // 200 ms pause). A read that delivers nothing is tried once more. True when
 // the last attempt delivered at least one byte; *bytesRead receives the
 // count. A short read is a success: the callers zero their buffers first.
-// Every false has its reason noted (state/last_error.h).
+// A read that runs out of time (transfer_limits.h) is false at once, with
+// *bytesRead 0 and no second attempt. Every false has its reason noted
+// (state/last_error.h).
 bool ReadStatusPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 bool ReadDataPipe(int count, std::uint8_t* buffer, std::uint32_t* bytesRead);
 

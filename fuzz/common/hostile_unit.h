@@ -2,35 +2,40 @@
 // exchange (hostile_unit, sane_hostile_unit): the fuzz input answers every
 // transfer of the exchange as it happens, through the scripted unit's read
 // handlers on pipes 2 and 3 (the header of hostile_unit_fuzzer.cpp tells
-// the classes of answer). Values are offset so that an input of zeros is a
-// well-behaved unit with an upright card (idle, ready at the first poll,
-// one side of 540 x 360).
+// the classes of answer). Any read may come late (within its time limit
+// or beyond it), never, or stop half way, on the scripted unit's virtual
+// clock. Values are offset so that an input of zeros is a well-behaved
+// unit with an upright card (idle, ready at the first poll, one side of
+// 324 x 324, whose two thirds Scalio takes in its exact three-halves
+// step, as it does for the unit's own pictures).
 //
-// Sizes whose data would take more than 1 MiB, yet fit the 2 GiB the
-// library accepts, are cut down in the replies (a run must stay small);
+// Sizes whose data would take more than 256 KiB, yet lie within the size
+// ceiling the library accepts, are cut down in the replies (a run must
+// stay small: the picture is scaled and deskewed under the sanitizers);
 // sizes beyond it, which the library must refuse, are kept.
 #pragma once
 
+#include <math.h>
 #include <stdint.h>
 #include <string.h>
 
+#include <utility>
 #include <vector>
 
+#include "acquisition/receive_buffer.h"
 #include "common/fuzz_input.h"
 #include "platform/testing/scripted_unit.h"
-#include "synthetic_scan.h"
 
 namespace fuzzing {
 
 using platform::testing::ReadReply;
 using platform::testing::ScriptedUnit;
 
-constexpr uint64_t kMaxPictureDataBytes = 1u << 20;
-constexpr uint64_t kLargestAcceptedBytes = 0x7FFFFFFF;
+constexpr uint64_t kMaxPictureDataBytes = 256u << 10;
 
 // Offsets that make zero bytes a well-behaved unit.
 const uint8_t kStatusDefault[8] = {0, 0, 0, 0, 0, 0, 0x01, 0};          // idle, ready
-const uint8_t kReplyDefault[6] = {0x1C, 0x02, 0x68, 0x01, 0x01, 0x00};  // 540 x 360, one side
+const uint8_t kReplyDefault[6] = {0x44, 0x01, 0x44, 0x01, 0x01, 0x00};  // 324 x 324, one side
 
 struct HostileUnit {
   HostileUnit(FuzzInput& input, ScriptedUnit& scripted) : in(input), unit(scripted) {}
@@ -56,7 +61,9 @@ struct HostileUnit {
 
   // Class byte, low 4 bits: 3 the whole answer, then the unit is unplugged;
   // 4 a 0-byte read; 5 a failing read; 6 a short read; 7 a failing read
-  // that delivered bytes; any other value the whole answer.
+  // that delivered bytes; 8 no answer; 9 the whole answer, late by up to
+  // 6.5 s (the base limit is 5 s); 10 part of the answer, then nothing;
+  // any other value the whole answer.
   ReadReply Shaped(uint8_t shape, std::vector<uint8_t> bytes, uint32_t count) {
     switch (shape & 0x0F) {
       case 3:
@@ -73,6 +80,13 @@ struct HostileUnit {
       }
       case 7:
         return ReadReply::FailureAfter(std::move(bytes));
+      case 8:
+        return ReadReply::Never();
+      case 9:
+        return ReadReply::Late(std::move(bytes), in.TakeU16() / 10u);
+      case 10:
+        bytes.resize(bytes.size() / 2);
+        return ReadReply::PartThenNothing(std::move(bytes));
       default:
         return ReadReply::Bytes(std::move(bytes));
     }
@@ -83,12 +97,8 @@ struct HostileUnit {
   std::vector<uint8_t> PictureData(uint8_t shape, uint32_t count) {
     std::vector<uint8_t> bytes(count, 0);
     if ((shape & 0x10) == 0 && width > 0 && height > 0 && uint64_t(width) * height <= count) {
-      synthscan::SyntheticScanRecipe recipe = synthscan::CenteredCardRecipe(
-          width, height, 8, width * 0.8, height * 0.75, static_cast<int8_t>(in.TakeU8()) / 16.0, in.TakeU8());
-      synthscan::SyntheticScan scan = synthscan::MakeSyntheticScan(recipe);
-      for (int y = 0; y < scan.height; ++y) {
-        memcpy(&bytes[size_t(y) * width], &scan.pixels[size_t(y) * scan.stride], size_t(width));
-      }
+      const int8_t turn = static_cast<int8_t>(in.TakeU8());
+      DrawCard(turn / 16.0, 150 + in.TakeU8() % 100, bytes.data());
     } else {
       size_t filled = in.TakeBytes(bytes.data(), bytes.size());
       while (filled > 0 && filled < bytes.size()) {
@@ -100,13 +110,52 @@ struct HostileUnit {
     return bytes;
   }
 
+  // A card on the scanner's dark background, of four fifths of the width
+  // and three quarters of the height last replied, turned by degrees
+  // about the picture's centre, into gapless rows: each row is the span
+  // where the row crosses the turned card, found from the card's two axes.
+  // The card is plain (the device library's picture path needs a card
+  // that Carvell finds, not a realistic one), so drawing it costs a row's
+  // arithmetic and a fill.
+  void DrawCard(double degrees, uint8_t cardLevel, uint8_t* rows) const {
+    constexpr uint8_t kBackground = 40;
+    const double radians = degrees * 3.14159265358979 / 180.0;
+    const double c = cos(radians), s = sin(radians);
+    const double halfWidth = width * 0.4, halfHeight = height * 0.375;
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
+    for (int y = 0; y < height; ++y) {
+      uint8_t* row = rows + size_t(y) * width;
+      memset(row, kBackground, size_t(width));
+      // Inside: |(x - cx) c + (y - cy) s| <= halfWidth and
+      // |-(x - cx) s + (y - cy) c| <= halfHeight, each an interval of x.
+      double low = -1e9, high = 1e9;
+      const double dy = y - cy;
+      auto within = [&](double slope, double offset, double half) {
+        if (fabs(slope) < 1e-12) {
+          if (fabs(offset) > half) high = low - 1;
+          return;
+        }
+        double a = (-half - offset) / slope, b = (half - offset) / slope;
+        if (a > b) std::swap(a, b);
+        low = a > low ? a : low;
+        high = b < high ? b : high;
+      };
+      within(c, dy * s, halfWidth);
+      within(-s, dy * c, halfHeight);
+      const double first = ceil(cx + low), last = floor(cx + high);
+      const int from = first < 0 ? 0 : first > width ? width : static_cast<int>(first);
+      const int to = last >= width - 1 ? width - 1 : last < -1 ? -1 : static_cast<int>(last);
+      if (to >= from) memset(row + from, cardLevel, size_t(to - from + 1));
+    }
+  }
+
   // Cuts the height of a reply whose picture the library would accept but
   // which is too large for one run.
   static void KeepSizeSmall(std::vector<uint8_t>& bytes) {
     const uint64_t w = bytes[0] | bytes[1] << 8;
     uint64_t h = bytes[2] | bytes[3] << 8;
     const uint64_t stride = (w + 3) & ~uint64_t{3};
-    if (stride * h <= kMaxPictureDataBytes || stride * h > kLargestAcceptedBytes) return;
+    if (stride * h <= kMaxPictureDataBytes || w * h > device::kDefaultMaxPicturePixels) return;
     h = kMaxPictureDataBytes / stride;
     bytes[2] = static_cast<uint8_t>(h);
     bytes[3] = static_cast<uint8_t>(h >> 8);

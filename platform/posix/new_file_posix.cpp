@@ -1,14 +1,20 @@
-// Short-lived files on POSIX: an exclusive open that follows no link.
+// Short-lived files on POSIX: an exclusive open that follows no link,
+// readable and writable by the owner alone.
 #include "platform/new_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
+namespace {
+
+constexpr mode_t kOwnerOnly = 0600;  // whatever the umask: it can only take bits away
+
+}  // namespace
 
 FileHandle CreateNewTemporaryFile(const char* path) {
   if (path == nullptr) return kInvalidFile;
-  const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int file = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
   return file < 0 ? kInvalidFile : static_cast<FileHandle>(file);
 }
 

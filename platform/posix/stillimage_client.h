@@ -9,8 +9,10 @@ namespace platform {
 namespace posix {
 
 FileHandle OpenStillImageName(const char* name);
-bool ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done);
-bool WriteStillImageName(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+TransferResult ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                                  std::uint32_t limitMilliseconds);
+TransferResult WriteStillImageName(FileHandle file, const void* data, std::uint32_t count,
+                                   std::uint32_t* done, std::uint32_t limitMilliseconds);
 bool CloseStillImageName(FileHandle file);
 
 }  // namespace posix

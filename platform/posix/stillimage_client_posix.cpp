@@ -1,16 +1,24 @@
 // The Linux stand-in for the still-image driver, client side: opening a
 // device or pipe name connects to the unit's socket in the runtime folder,
-// and each read or write is one framed transfer that the unit answers at
-// once (protocol in platform/stillimage_wire.h). Names that are not the
-// driver's do not open here. The handle is the connection's descriptor.
-// A probe (stillimage_probe.h) asks as an open does and closes at once.
-// Every failure says why in the platform's failure record (failure.h).
+// and each read or write is one framed transfer that the unit answers
+// (protocol in platform/stillimage_wire.h). Each transfer must be over by
+// its time limit: every wait on the socket is a poll bounded by what is
+// left of it, so a unit that stops answering, answers late or stops half
+// way through an answer costs the limit and no more. Names that are not
+// the driver's do not open here. The handle is the connection's
+// descriptor. A probe (stillimage_probe.h) asks as an open does and
+// closes at once. Every failure says why in the platform's failure record
+// (failure.h).
 #include "posix/stillimage_client.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -26,68 +34,163 @@ namespace {
 
 namespace wire = platform::stillimage;
 
+constexpr std::uint32_t kMillisecondsPerSecond = 1000;
+constexpr long kNanosecondsPerMillisecond = 1000000L;
+constexpr long kNanosecondsPerSecond = 1000000000L;
+// Opening a name is the stand-in's own exchange, not a transfer of the
+// unit's: a unit that accepts the connection but never answers it fails
+// the open after this long.
+constexpr std::uint32_t kOpenReplyLimitMilliseconds = 5000;
+
 bool Fail(FailureKind kind, const std::string& text) {
   NoteFailure(kind, text.c_str());
   return false;
 }
 
-// A socket call failed: errno in words; a timed-out wait is kTimedOut.
+// A socket call failed: errno in words.
 bool FailFromErrno(const char* what) {
   const int error = errno;
-  const FailureKind kind = error == EAGAIN || error == EWOULDBLOCK ? FailureKind::kTimedOut
-                           : error == EPIPE || error == ECONNRESET ? FailureKind::kDisconnected
-                                                                   : FailureKind::kOther;
+  const FailureKind kind =
+      error == EPIPE || error == ECONNRESET ? FailureKind::kDisconnected : FailureKind::kOther;
   return Fail(kind, std::string(what) + ": " + std::strerror(error));
 }
 
-bool SendAll(int fd, const void* data, std::size_t bytes) {
+// When a transfer must have ended, on the monotonic clock, and how long
+// it was given (for the failure's text).
+struct Deadline {
+  timespec at;
+  std::uint32_t limitMilliseconds;
+};
+
+Deadline DeadlineAfter(std::uint32_t milliseconds) {
+  Deadline deadline;
+  deadline.limitMilliseconds = milliseconds;
+  clock_gettime(CLOCK_MONOTONIC, &deadline.at);
+  deadline.at.tv_sec += static_cast<time_t>(milliseconds / kMillisecondsPerSecond);
+  deadline.at.tv_nsec +=
+      static_cast<long>(milliseconds % kMillisecondsPerSecond) * kNanosecondsPerMillisecond;
+  if (deadline.at.tv_nsec >= kNanosecondsPerSecond) {
+    deadline.at.tv_sec += 1;
+    deadline.at.tv_nsec -= kNanosecondsPerSecond;
+  }
+  return deadline;
+}
+
+// Milliseconds left, rounded up; 0 once the deadline has passed.
+int MillisecondsLeft(const Deadline& deadline) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const long long left =
+      (static_cast<long long>(deadline.at.tv_sec) - now.tv_sec) * 1000LL +
+      (deadline.at.tv_nsec - now.tv_nsec + kNanosecondsPerMillisecond - 1) / kNanosecondsPerMillisecond;
+  if (left <= 0) return 0;
+  return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+}
+
+enum class Moved { kAll, kBroken, kTimedOut };
+
+Moved TimedOut(const Deadline& deadline) {
+  char text[96];
+  std::snprintf(text, sizeof text, "the unit did not answer within %u ms",
+                static_cast<unsigned>(deadline.limitMilliseconds));
+  NoteFailure(FailureKind::kTimedOut, text);
+  return Moved::kTimedOut;
+}
+
+// Waits until the socket is ready for events or the deadline passes.
+Moved WaitUntilReady(int fd, short events, const Deadline& deadline) {
+  for (;;) {
+    pollfd polled{fd, events, 0};
+    const int ready = poll(&polled, 1, MillisecondsLeft(deadline));
+    if (ready > 0) return Moved::kAll;
+    if (ready == 0) return TimedOut(deadline);
+    if (errno != EINTR) {
+      FailFromErrno("waiting for the unit");
+      return Moved::kBroken;
+    }
+  }
+}
+
+Moved SendAll(int fd, const void* data, std::size_t bytes, const Deadline& deadline) {
   const char* next = static_cast<const char*>(data);
   while (bytes > 0) {
-    const ssize_t sent = send(fd, next, bytes, MSG_NOSIGNAL);
+    const ssize_t sent = send(fd, next, bytes, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent < 0 && errno == EINTR) continue;
-    if (sent < 0) return FailFromErrno("sending to the unit");
-    if (sent == 0) return Fail(FailureKind::kDisconnected, "the unit closed the connection");
+    if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const Moved ready = WaitUntilReady(fd, POLLOUT, deadline);
+      if (ready != Moved::kAll) return ready;
+      continue;
+    }
+    if (sent < 0) {
+      FailFromErrno("sending to the unit");
+      return Moved::kBroken;
+    }
+    if (sent == 0) {
+      Fail(FailureKind::kDisconnected, "the unit closed the connection");
+      return Moved::kBroken;
+    }
     next += sent;
     bytes -= static_cast<std::size_t>(sent);
   }
-  return true;
+  return Moved::kAll;
 }
 
-bool ReceiveAll(int fd, void* buffer, std::size_t bytes) {
+Moved ReceiveAll(int fd, void* buffer, std::size_t bytes, const Deadline& deadline) {
   char* next = static_cast<char*>(buffer);
   while (bytes > 0) {
-    const ssize_t got = recv(fd, next, bytes, 0);
+    const ssize_t got = recv(fd, next, bytes, MSG_DONTWAIT);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return FailFromErrno("receiving from the unit");
-    if (got == 0) return Fail(FailureKind::kDisconnected, "the unit closed the connection (unplugged?)");
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      const Moved ready = WaitUntilReady(fd, POLLIN, deadline);
+      if (ready != Moved::kAll) return ready;
+      continue;
+    }
+    if (got < 0) {
+      FailFromErrno("receiving from the unit");
+      return Moved::kBroken;
+    }
+    if (got == 0) {
+      Fail(FailureKind::kDisconnected, "the unit closed the connection (unplugged?)");
+      return Moved::kBroken;
+    }
     next += got;
     bytes -= static_cast<std::size_t>(got);
   }
-  return true;
+  return Moved::kAll;
 }
 
-bool SendFrame(int fd, wire::FrameType type, const void* payload, std::uint32_t payloadBytes) {
+Moved SendFrame(int fd, wire::FrameType type, const void* payload, std::uint32_t payloadBytes,
+                const Deadline& deadline) {
   std::uint8_t header[wire::kFrameHeaderBytes];
   wire::EncodeFrameHeader({type, 0, payloadBytes}, header);
-  return SendAll(fd, header, sizeof header) && SendAll(fd, payload, payloadBytes);
+  const Moved sent = SendAll(fd, header, sizeof header, deadline);
+  return sent == Moved::kAll ? SendAll(fd, payload, payloadBytes, deadline) : sent;
 }
 
-bool ReceiveHeader(int fd, wire::FrameType expected, wire::FrameHeader* header) {
+Moved ReceiveHeader(int fd, wire::FrameType expected, wire::FrameHeader* header, const Deadline& deadline) {
   std::uint8_t bytes[wire::kFrameHeaderBytes];
-  if (!ReceiveAll(fd, bytes, sizeof bytes)) return false;
-  if (wire::DecodeFrameHeader(bytes, header) && header->type == expected) return true;
-  return Fail(FailureKind::kOther, "the unit answered out of step");
+  const Moved got = ReceiveAll(fd, bytes, sizeof bytes, deadline);
+  if (got != Moved::kAll) return got;
+  if (wire::DecodeFrameHeader(bytes, header) && header->type == expected) return Moved::kAll;
+  Fail(FailureKind::kOther, "the unit answered out of step");
+  return Moved::kBroken;
 }
 
-// A connection whose frames went out of step can never be trusted again:
-// shut it down so every later transfer on it fails, while the descriptor
-// stays valid for the close.
-bool Break(int fd) {
+// A connection whose frames went out of step, or whose answer is overdue
+// and may still come, can never be trusted again: shut it down so every
+// later transfer on it fails, while the descriptor stays valid for the
+// close.
+TransferResult Break(int fd, Moved how) {
   if (LastFailure().kind == FailureKind::kNone) {
     NoteFailure(FailureKind::kDisconnected, "the connection to the unit broke");
   }
   shutdown(fd, SHUT_RDWR);
-  return false;
+  return how == Moved::kTimedOut ? TransferResult::kTimedOut : TransferResult::kFailed;
+}
+
+TransferResult Refused(const char* text) {
+  NoteFailure(FailureKind::kOther, text);
+  return TransferResult::kFailed;
 }
 
 int ConnectToUnit(char deviceCharacter) {
@@ -141,8 +244,9 @@ bool FailOpen(std::uint8_t result) {
 }
 
 // Connects and sends OPEN for the name; the unit's result, or kOpenAbsent
-// when nothing answers as it should. *fd holds the connection only when
-// the open was accepted. A refusal leaves its reason in the failure record.
+// when nothing answers as it should (in time). *fd holds the connection
+// only when the open was accepted. A refusal leaves its reason in the
+// failure record.
 std::uint8_t RequestOpen(const char* name, int* fd) {
   *fd = -1;
   wire::DriverName parsed;
@@ -154,9 +258,11 @@ std::uint8_t RequestOpen(const char* name, int* fd) {
   if (connection < 0) return wire::kOpenAbsent;
 
   const std::uint8_t request[wire::kOpenPayloadBytes] = {wire::kProtocolVersion, parsed.endpoint};
+  const Deadline deadline = DeadlineAfter(kOpenReplyLimitMilliseconds);
   wire::FrameHeader reply;
-  if (!SendFrame(connection, wire::FrameType::kOpen, request, sizeof request) ||
-      !ReceiveHeader(connection, wire::FrameType::kOpenReply, &reply) || reply.payloadBytes != 0) {
+  if (SendFrame(connection, wire::FrameType::kOpen, request, sizeof request, deadline) != Moved::kAll ||
+      ReceiveHeader(connection, wire::FrameType::kOpenReply, &reply, deadline) != Moved::kAll ||
+      reply.payloadBytes != 0) {
     if (LastFailure().kind == FailureKind::kNone) Fail(FailureKind::kOther, "the unit answered out of step");
     close(connection);
     return wire::kOpenAbsent;
@@ -187,50 +293,53 @@ StillImageNameState ProbeStillImageName(const char* name) {
   return result == wire::kOpenBusy ? StillImageNameState::kHeld : StillImageNameState::kAbsent;
 }
 
-bool ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
+TransferResult ReadStillImageName(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                                  std::uint32_t limitMilliseconds) {
   if (done != nullptr) *done = 0;
-  if (file < 0 || (buffer == nullptr && count > 0)) return Fail(FailureKind::kOther, "bad read arguments");
+  if (file < 0 || (buffer == nullptr && count > 0)) return Refused("bad read arguments");
   const int fd = static_cast<int>(file);
+  const Deadline deadline = DeadlineAfter(limitMilliseconds);
 
   std::uint8_t request[wire::kCountPayloadBytes];
   wire::PutU32(request, count);
   wire::FrameHeader reply;
-  if (!SendFrame(fd, wire::FrameType::kIn, request, sizeof request) ||
-      !ReceiveHeader(fd, wire::FrameType::kInReply, &reply)) {
-    return Break(fd);
-  }
-  if (reply.payloadBytes > count) return Break(fd);
+  Moved moved = SendFrame(fd, wire::FrameType::kIn, request, sizeof request, deadline);
+  if (moved == Moved::kAll) moved = ReceiveHeader(fd, wire::FrameType::kInReply, &reply, deadline);
+  if (moved != Moved::kAll) return Break(fd, moved);
+  if (reply.payloadBytes > count) return Break(fd, Moved::kBroken);
   if (reply.result != wire::kTransferDone) {
-    return reply.payloadBytes == 0 ? Fail(FailureKind::kOther, "the unit refused the read") : Break(fd);
+    return reply.payloadBytes == 0 ? Refused("the unit refused the read") : Break(fd, Moved::kBroken);
   }
-  if (!ReceiveAll(fd, buffer, reply.payloadBytes)) return Break(fd);
+  moved = ReceiveAll(fd, buffer, reply.payloadBytes, deadline);
+  if (moved != Moved::kAll) return Break(fd, moved);
   if (done != nullptr) *done = reply.payloadBytes;
-  return true;
+  return TransferResult::kDone;
 }
 
-bool WriteStillImageName(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+TransferResult WriteStillImageName(FileHandle file, const void* data, std::uint32_t count,
+                                   std::uint32_t* done, std::uint32_t limitMilliseconds) {
   if (done != nullptr) *done = 0;
   if (file < 0 || (data == nullptr && count > 0) || count > wire::kMaxOutBytes) {
-    return Fail(FailureKind::kOther, "bad write arguments");
+    return Refused("bad write arguments");
   }
   const int fd = static_cast<int>(file);
+  const Deadline deadline = DeadlineAfter(limitMilliseconds);
 
   wire::FrameHeader reply;
   std::uint8_t accepted[wire::kCountPayloadBytes];
-  if (!SendFrame(fd, wire::FrameType::kOut, data, count) ||
-      !ReceiveHeader(fd, wire::FrameType::kOutReply, &reply)) {
-    return Break(fd);
-  }
+  Moved moved = SendFrame(fd, wire::FrameType::kOut, data, count, deadline);
+  if (moved == Moved::kAll) moved = ReceiveHeader(fd, wire::FrameType::kOutReply, &reply, deadline);
+  if (moved != Moved::kAll) return Break(fd, moved);
   if (reply.result != wire::kTransferDone) {
-    return reply.payloadBytes == 0 ? Fail(FailureKind::kOther, "the unit refused the write") : Break(fd);
+    return reply.payloadBytes == 0 ? Refused("the unit refused the write") : Break(fd, Moved::kBroken);
   }
-  if (reply.payloadBytes != sizeof accepted || !ReceiveAll(fd, accepted, sizeof accepted)) {
-    return Break(fd);
-  }
+  if (reply.payloadBytes != sizeof accepted) return Break(fd, Moved::kBroken);
+  moved = ReceiveAll(fd, accepted, sizeof accepted, deadline);
+  if (moved != Moved::kAll) return Break(fd, moved);
   const std::uint32_t acceptedBytes = wire::GetU32(accepted);
-  if (acceptedBytes > count) return Break(fd);
+  if (acceptedBytes > count) return Break(fd, Moved::kBroken);
   if (done != nullptr) *done = acceptedBytes;
-  return true;
+  return TransferResult::kDone;
 }
 
 bool CloseStillImageName(FileHandle file) {

@@ -1,6 +1,6 @@
 // The system backend on Linux: the driver's names go to the still-image
 // stand-in, libraries to the loader, pauses to nanosleep, file deletion to
-// unlink.
+// unlink, file writes to write.
 #include "platform/platform.h"
 
 #include <cerrno>
@@ -33,6 +33,20 @@ bool DeleteFilePosix(const char* path) {
   return false;
 }
 
+bool WriteFilePosix(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  *done = 0;
+  ssize_t written;
+  do {
+    written = write(static_cast<int>(file), data, count);
+  } while (written < 0 && errno == EINTR);
+  if (written < 0) {
+    NoteFailure(errno == EACCES ? FailureKind::kAccessDenied : FailureKind::kOther, std::strerror(errno));
+    return false;
+  }
+  *done = static_cast<std::uint32_t>(written);
+  return true;
+}
+
 const PlatformBackend kPosixBackend = {
     posix::OpenStillImageName,
     posix::ReadStillImageName,
@@ -43,6 +57,7 @@ const PlatformBackend kPosixBackend = {
     posix::FreeLibraryPosix,
     PausePosix,
     DeleteFilePosix,
+    WriteFilePosix,
 };
 
 }  // namespace

@@ -14,11 +14,13 @@ namespace {
 ScriptedUnit* installedUnit = nullptr;
 
 FileHandle OpenScripted(const char* name) { return installedUnit->Open(name); }
-bool ReadScripted(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
-  return installedUnit->Read(file, buffer, count, done);
+TransferResult ReadScripted(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                            std::uint32_t limit) {
+  return installedUnit->Read(file, buffer, count, done, limit);
 }
-bool WriteScripted(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
-  return installedUnit->Write(file, data, count, done);
+TransferResult WriteScripted(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done,
+                             std::uint32_t limit) {
+  return installedUnit->Write(file, data, count, done, limit);
 }
 bool CloseScripted(FileHandle file) { return installedUnit->Close(file); }
 LibraryHandle LoadScripted(const char* name) { return installedUnit->Load(name); }
@@ -28,11 +30,24 @@ void* FindSymbolScripted(LibraryHandle library, const char* symbol) {
 bool FreeScripted(LibraryHandle library) { return installedUnit->Free(library); }
 void PauseScripted(std::uint32_t milliseconds) { installedUnit->PauseFor(milliseconds); }
 bool DeleteScripted(const char* path) { return installedUnit->RemoveFile(path); }
+bool WriteFileScripted(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  return SystemBackend().writeFile(file, data, count, done);
+}
 
 const PlatformBackend kScriptedBackend = {
     OpenScripted,       ReadScripted, WriteScripted, CloseScripted,  LoadScripted,
-    FindSymbolScripted, FreeScripted, PauseScripted, DeleteScripted,
+    FindSymbolScripted, FreeScripted, PauseScripted, DeleteScripted, WriteFileScripted,
 };
+
+TransferResult Ended(bool callSucceeds) {
+  return callSucceeds ? TransferResult::kDone : TransferResult::kFailed;
+}
+
+TransferResult TimedOut(std::uint32_t limit) {
+  const std::string text = "no answer within " + std::to_string(limit) + " ms";
+  NoteFailure(FailureKind::kTimedOut, text.c_str());
+  return TransferResult::kTimedOut;
+}
 
 constexpr char kDevicePrefix[] = "\\\\.\\Usbscan";
 
@@ -248,7 +263,17 @@ FileHandle ScriptedUnit::Open(const char* name) {
   return file;
 }
 
-bool ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
+bool ScriptedUnit::WaitForAnswer(const ReplyTiming& timing, std::uint32_t limit) {
+  if (timing.never || timing.delayMilliseconds > limit) {
+    clock_.Wait(limit);
+    return false;
+  }
+  if (timing.delayMilliseconds > 0) clock_.Wait(timing.delayMilliseconds);
+  return true;
+}
+
+TransferResult ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                                  std::uint32_t limit) {
   if (done != nullptr) *done = 0;
   ReadReply reply = ReadReply::Failure();
   std::string name;
@@ -257,9 +282,9 @@ bool ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t count, std:
     LockGuard guard(lock_);
     const std::string* known = NameOfHandle(file);
     if (known == nullptr || unplugged_) {
-      Record({EventKind::kRead, known ? *known : std::string(), count, {}, false});
+      Record({EventKind::kRead, known ? *known : std::string(), count, {}, false, limit});
       NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
-      return false;
+      return TransferResult::kFailed;
     }
     name = *known;
     if (!TakeFirst(readQueues_, name, &reply)) {
@@ -269,40 +294,52 @@ bool ScriptedUnit::Read(FileHandle file, void* buffer, std::uint32_t count, std:
   }
   if (handler) reply = handler(count);
 
+  // Whatever part of the answer arrives lands in the buffer, even when the
+  // transfer then times out.
   const std::size_t delivered = std::min<std::size_t>(reply.bytes.size(), count);
   reply.bytes.resize(delivered);
   if (delivered > 0) std::memcpy(buffer, reply.bytes.data(), delivered);
-  if (done != nullptr) *done = static_cast<std::uint32_t>(delivered);
+  const bool answered = WaitForAnswer(reply.timing, limit);
+  if (done != nullptr) *done = answered ? static_cast<std::uint32_t>(delivered) : 0;
 
   LockGuard guard(lock_);
-  Record({EventKind::kRead, name, count, reply.bytes, reply.callSucceeds});
+  Record({EventKind::kRead, name, count, std::move(reply.bytes), reply.callSucceeds, limit, !answered});
+  if (!answered) return TimedOut(limit);
   if (!reply.callSucceeds) {
     NoteFailure(reply.failure, reply.failure == FailureKind::kTimedOut
                                    ? "the semaphore timeout period has expired"
                                    : "read failed");
   }
-  return reply.callSucceeds;
+  return Ended(reply.callSucceeds);
 }
 
-bool ScriptedUnit::Write(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+TransferResult ScriptedUnit::Write(FileHandle file, const void* data, std::uint32_t count,
+                                   std::uint32_t* done, std::uint32_t limit) {
   if (done != nullptr) *done = 0;
-  LockGuard guard(lock_);
-  const std::string* known = NameOfHandle(file);
   const std::uint8_t* bytes = static_cast<const std::uint8_t*>(data);
   std::vector<std::uint8_t> offered;
   if (bytes != nullptr) offered.assign(bytes, bytes + count);
-  if (known == nullptr || unplugged_) {
-    Record({EventKind::kWrite, known ? *known : std::string(), 0, std::move(offered), false});
-    NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
-    return false;
-  }
   WriteReply reply = WriteReply::All();
-  TakeFirst(writeQueues_, *known, &reply);
-  const std::uint32_t written = reply.acceptAll ? count : std::min(reply.accepted, count);
+  std::string name;
+  {
+    LockGuard guard(lock_);
+    const std::string* known = NameOfHandle(file);
+    if (known == nullptr || unplugged_) {
+      Record({EventKind::kWrite, known ? *known : std::string(), 0, std::move(offered), false, limit});
+      NoteFailure(FailureKind::kDisconnected, "the device is no longer connected");
+      return TransferResult::kFailed;
+    }
+    name = *known;
+    TakeFirst(writeQueues_, name, &reply);
+  }
+  const bool answered = WaitForAnswer(reply.timing, limit);
+  const std::uint32_t written = !answered ? 0 : reply.acceptAll ? count : std::min(reply.accepted, count);
   if (done != nullptr) *done = written;
-  Record({EventKind::kWrite, *known, written, std::move(offered), reply.callSucceeds});
+  LockGuard guard(lock_);
+  Record({EventKind::kWrite, name, written, std::move(offered), reply.callSucceeds, limit, !answered});
+  if (!answered) return TimedOut(limit);
   if (!reply.callSucceeds) NoteFailure(FailureKind::kOther, "write failed");
-  return reply.callSucceeds;
+  return Ended(reply.callSucceeds);
 }
 
 bool ScriptedUnit::Close(FileHandle file) {

@@ -23,6 +23,16 @@ void VirtualClock::Pause(std::uint32_t milliseconds) {
   ++pauseCount_;
 }
 
+void VirtualClock::Wait(std::uint32_t milliseconds) {
+  LockGuard guard(lock_);
+  totalWaited_ += milliseconds;
+}
+
+std::uint64_t VirtualClock::ElapsedMilliseconds() const {
+  LockGuard guard(lock_);
+  return totalPaused_ + totalWaited_;
+}
+
 std::uint64_t VirtualClock::TotalPausedMilliseconds() const {
   LockGuard guard(lock_);
   return totalPaused_;

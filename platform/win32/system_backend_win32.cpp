@@ -1,9 +1,14 @@
 // The system backend on Windows: each platform call is the Win32 function
 // itself, with the arguments the device library's protocol prescribes
 // (device and pipe names opened for reading and writing, share mode 0,
-// existing only, no overlapped I/O). A call that fails leaves the system's
-// last error, in the system's own English words and sorted by kind, in the
-// failure record (platform/failure.h).
+// existing only). The names are opened for overlapped I/O so that each
+// transfer can be given a time limit: the call is started, waited for up
+// to the limit, and cancelled (CancelIo: the library's transfers are
+// started and waited for on one thread) when it has not completed. After
+// a cancel the transfer's end is waited for, so that the driver never
+// writes into a buffer that the caller has taken back. A call that fails
+// leaves the system's last error, in the system's own English words and
+// sorted by kind, in the failure record (platform/failure.h).
 #include "platform/platform.h"
 
 #include <windows.h>
@@ -64,23 +69,65 @@ bool NoteSystemError() {
 
 FileHandle OpenDeviceFileWin32(const char* name) {
   if (name == nullptr) return kInvalidFile;
-  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE handle = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_OVERLAPPED, nullptr);
   if (handle == INVALID_HANDLE_VALUE) NoteSystemError();
   return reinterpret_cast<FileHandle>(handle);
 }
 
-bool ReadDeviceFileWin32(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
+// Completes one overlapped ReadFile or WriteFile that has been started.
+TransferResult FinishTransfer(HANDLE file, OVERLAPPED* overlapped, BOOL started, std::uint32_t limit,
+                              std::uint32_t* done) {
   DWORD moved = 0;
-  const BOOL ok = ReadFile(AsHandle(file), buffer, count, &moved, nullptr);
+  if (!started && GetLastError() != ERROR_IO_PENDING) {
+    NoteSystemError();
+    return TransferResult::kFailed;
+  }
+  if (WaitForSingleObject(overlapped->hEvent, limit) != WAIT_OBJECT_0) {
+    CancelIo(file);
+    GetOverlappedResult(file, overlapped, &moved, TRUE);  // the cancel has taken effect
+    if (done != nullptr) *done = 0;
+    char text[96];
+    std::snprintf(text, sizeof text, "the unit did not answer within %lu ms",
+                  static_cast<unsigned long>(limit));
+    NoteFailure(FailureKind::kTimedOut, text);
+    return TransferResult::kTimedOut;
+  }
+  const BOOL ok = GetOverlappedResult(file, overlapped, &moved, FALSE);
   if (done != nullptr) *done = moved;
-  return ok != FALSE || NoteSystemError();
+  if (ok != FALSE) return TransferResult::kDone;
+  NoteSystemError();
+  return TransferResult::kFailed;
 }
 
-bool WriteDeviceFileWin32(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
-  DWORD moved = 0;
-  const BOOL ok = WriteFile(AsHandle(file), data, count, &moved, nullptr);
-  if (done != nullptr) *done = moved;
-  return ok != FALSE || NoteSystemError();
+// One transfer with an event of its own to wait on.
+template <typename Start>
+TransferResult Transfer(FileHandle file, std::uint32_t* done, std::uint32_t limit, Start start) {
+  if (done != nullptr) *done = 0;
+  OVERLAPPED overlapped = {};
+  overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (overlapped.hEvent == nullptr) {
+    NoteSystemError();
+    return TransferResult::kFailed;
+  }
+  const BOOL started = start(&overlapped);
+  const TransferResult result = FinishTransfer(AsHandle(file), &overlapped, started, limit, done);
+  CloseHandle(overlapped.hEvent);
+  return result;
+}
+
+TransferResult ReadDeviceFileWin32(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                                   std::uint32_t limit) {
+  return Transfer(file, done, limit, [&](OVERLAPPED* overlapped) {
+    return ReadFile(AsHandle(file), buffer, count, nullptr, overlapped);
+  });
+}
+
+TransferResult WriteDeviceFileWin32(FileHandle file, const void* data, std::uint32_t count,
+                                    std::uint32_t* done, std::uint32_t limit) {
+  return Transfer(file, done, limit, [&](OVERLAPPED* overlapped) {
+    return WriteFile(AsHandle(file), data, count, nullptr, overlapped);
+  });
 }
 
 bool CloseDeviceFileWin32(FileHandle file) {
@@ -112,9 +159,16 @@ bool DeleteFileWin32(const char* path) {
   return path != nullptr && (DeleteFileA(path) != FALSE || NoteSystemError());
 }
 
+bool WriteFileWin32(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done) {
+  DWORD moved = 0;
+  const BOOL ok = WriteFile(AsHandle(file), data, count, &moved, nullptr);
+  *done = moved;
+  return ok != FALSE || NoteSystemError();
+}
+
 const PlatformBackend kWin32Backend = {
     OpenDeviceFileWin32, ReadDeviceFileWin32, WriteDeviceFileWin32, CloseDeviceFileWin32, LoadLibraryWin32,
-    FindSymbolWin32,     FreeLibraryWin32,    PauseWin32,           DeleteFileWin32,
+    FindSymbolWin32,     FreeLibraryWin32,    PauseWin32,           DeleteFileWin32,      WriteFileWin32,
 };
 
 }  // namespace

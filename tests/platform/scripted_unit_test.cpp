@@ -17,6 +17,7 @@ using platform::testing::ReadReply;
 using platform::testing::ScriptedUnit;
 
 const std::string kDevice = ScriptedUnit::DeviceName('0');
+constexpr std::uint32_t kLimit = 5000;  // each transfer's time limit, milliseconds
 
 TEST(ScriptedUnitTest, OpensOnlyAcceptedNamesAndEachOnlyOnceAtATime) {
   ScriptedUnit unit;
@@ -43,12 +44,12 @@ TEST(ScriptedUnitTest, AnswersReadsFromTheQueueThenTheHandlerWithinTheCount) {
 
   std::uint8_t buffer[4] = {};
   std::uint32_t done = 99;
-  EXPECT_TRUE(platform::ReadDeviceFile(file, buffer, 3, &done));
+  EXPECT_EQ(platform::ReadDeviceFile(file, buffer, 3, &done, kLimit), platform::TransferResult::kDone);
   EXPECT_EQ(done, 3u);
   EXPECT_EQ(buffer[3], 0) << "wrote past the count";
-  EXPECT_FALSE(platform::ReadDeviceFile(file, buffer, 3, &done));
+  EXPECT_EQ(platform::ReadDeviceFile(file, buffer, 3, &done, kLimit), platform::TransferResult::kFailed);
   EXPECT_EQ(done, 0u);
-  EXPECT_TRUE(platform::ReadDeviceFile(file, buffer, 2, &done));
+  EXPECT_EQ(platform::ReadDeviceFile(file, buffer, 2, &done, kLimit), platform::TransferResult::kDone);
   EXPECT_EQ(done, 2u);
   EXPECT_EQ(buffer[1], 7);
   EXPECT_EQ(unit.ReadCountsOn(kDevice), (std::vector<std::uint32_t>{3, 3, 2}));

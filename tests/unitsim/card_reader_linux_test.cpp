@@ -46,10 +46,11 @@ class CardReaderTest : public testing::Test {
     card.sides = {Picture(4, 3, 10), Picture(5, 2, 100)};
     reader_.HoldCard(card);
   }
-  void Send(std::uint8_t code) {
+  unitsim::OutOutcome Sent(std::uint8_t code) {
     const Bytes packet = {0x1B, 0x4E, code};
-    unit_.Out(device_, packet.data(), packet.size());
+    return unit_.Out(device_, packet.data(), packet.size());
   }
+  void Send(std::uint8_t code) { Sent(code); }
   unitsim::DataReply Status() { return unit_.In(status_, 8); }
   bool Ready() {
     const unitsim::DataReply reply = Status();
@@ -189,7 +190,7 @@ TEST_F(CardReaderTest, EachFaultShowsItself) {
        [](CardReaderTest& t) {
          t.Send(0);
          ASSERT_TRUE(t.Ready());
-         EXPECT_EQ(t.Data(6), SizeReply(65535, 65535));
+         EXPECT_EQ(t.Data(6), SizeReply(65535, 32767));
          EXPECT_TRUE(t.Data().empty());
        }},
       {UnitFault::kUnplugMidPicture,
@@ -202,7 +203,34 @@ TEST_F(CardReaderTest, EachFaultShowsItself) {
          unitsim::SessionId again;
          EXPECT_EQ(t.unit_.Open('3', &again), unitsim::OpenOutcome::kAbsent);
        }},
+      {UnitFault::kStopsReplying,
+       [](CardReaderTest& t) {
+         EXPECT_TRUE(t.Sent(0).timing.never);
+         EXPECT_TRUE(t.Status().timing.never);
+         EXPECT_TRUE(t.unit_.In(t.data_, 6).timing.never);
+       }},
+      {UnitFault::kLateReplies,
+       [](CardReaderTest& t) {
+         t.reader_.Settings().replyDelayMilliseconds = 1500;
+         EXPECT_EQ(t.Sent(0).timing.delayMilliseconds, 1500u);
+         EXPECT_EQ(t.Status().timing.delayMilliseconds, 1500u);
+         const unitsim::DataReply reply = t.unit_.In(t.data_, 6);
+         EXPECT_EQ(reply.bytes, SizeReply(4, 3)) << "late, but whole";
+         EXPECT_EQ(reply.timing.delayMilliseconds, 1500u);
+         EXPECT_FALSE(reply.timing.never);
+       }},
+      {UnitFault::kHalfReply,
+       [](CardReaderTest& t) {
+         t.Send(0);
+         ASSERT_TRUE(t.Ready());
+         const unitsim::DataReply reply = t.unit_.In(t.data_, 6);
+         EXPECT_FALSE(reply.timing.halfThenNothing) << "the size reply comes whole";
+         const unitsim::DataReply data = t.unit_.In(t.data_, 4096);
+         EXPECT_EQ(data.bytes.size(), 12u);
+         EXPECT_TRUE(data.timing.halfThenNothing);
+       }},
   };
+  ASSERT_EQ(cases.size(), static_cast<std::size_t>(unitsim::kUnitFaultCount)) << "a case for every fault";
   for (const Case& c : cases) {
     SCOPED_TRACE(unitsim::FaultName(c.fault));
     reader_.EjectCard();  // nothing awaited from the case before
@@ -226,9 +254,15 @@ TEST_F(CardReaderTest, OperatorCommands) {
     std::string replyStart;
   };
   for (const Case& c : std::vector<Case>{
-           {"side-code 7", "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 1 poll"},
+           {"side-code 7",
+            "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 1 poll; reply delay 1000 "
+            "ms"},
            {"ready-after 4",
             "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 4 polls"},
+           {"reply-delay 250",
+            "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults none; ready after 4 polls; "
+            "reply delay 250 ms"},
+           {"reply-delay -1", "error: reply-delay needs"},
            {"fault short-data on", "ok card: 2 sides (4 x 3, 5 x 2), side code 7; faults short-data;"},
            {"side-code 256", "error: side-code needs"},
            {"ready-after 0", "error: ready-after needs"},

@@ -6,11 +6,11 @@
 #include "scan_tool.h"
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "exit_codes.h"
+#include "kept_pictures.h"
 #include "picture/picture_file_names.h"
 #include "picture_conversion.h"
 #include "platform/failure.h"
@@ -114,12 +114,15 @@ int WaitForInsertedCard(Session& session, int number) {
   }
 }
 
-bool FileExists(const std::string& name) { return std::ifstream(name, std::ios::binary).good(); }
-
 // One ReadPictureDataToBmp into base.bmp (or base-0.bmp, base-1.bmp), then
 // the conversion; prints each file written.
 int ReadCard(Session& session, const std::string& base) {
   session.progress.Show("reading the card...");
+  // The names of one picture, then of two, as they were before the read:
+  // only a file this read wrote whole is "kept" after a failure.
+  const std::string names[3] = {PictureName(base, 1, 0), PictureName(base, 2, 0), PictureName(base, 2, 1)};
+  PictureFileState before[3];
+  for (int i = 0; i < 3; ++i) before[i] = StateOfPictureFile(names[i]);
   int pictureMode = 0;
   const std::string fileName = base + ".bmp";
   const int result =
@@ -131,9 +134,9 @@ int ReadCard(Session& session, const std::string& base) {
                  "the unit's pictures did not arrive, no card was found in them, or a file could not be "
                  "written");
     for (int side = 0; pictureMode != 0 && side < pictureCount; ++side) {
-      const std::string name = PictureName(base, pictureCount, side);
-      if (FileExists(name))
-        std::fprintf(session.context.err, "velmora-scan: kept from this read: %s\n", name.c_str());
+      const int i = pictureCount == 1 ? 0 : 1 + side;
+      if (KeptFromThisRead(names[i], before[i]))
+        std::fprintf(session.context.err, "velmora-scan: kept from this read: %s\n", names[i].c_str());
     }
     return code;
   }

@@ -5,6 +5,7 @@
 
 #include "platform/failure.h"
 #include "status/query_status.h"
+#include "transport/transfer_limits.h"
 
 namespace {
 
@@ -19,8 +20,14 @@ UnitSighting ReadSighting(char character, platform::FileHandle device) {
   } else {
     std::uint8_t reply[12] = {};
     std::uint32_t got = 0;
-    platform::ReadDeviceFile(status, reply, kStatusReplyBytes, &got);
-    if (got == 0) platform::ReadDeviceFile(status, reply, kStatusReplyBytes, &got);
+    // The device library's limit for a transfer: a unit that stops
+    // answering costs the listing that long, not for ever.
+    const std::uint32_t limit = device::TransferLimitMilliseconds(kStatusReplyBytes);
+    if (platform::ReadDeviceFile(status, reply, kStatusReplyBytes, &got, limit) !=
+            platform::TransferResult::kTimedOut &&
+        got == 0) {
+      platform::ReadDeviceFile(status, reply, kStatusReplyBytes, &got, limit);
+    }
     if (got > 0) {
       device::DecodeStatusReply(reply, &unit.status);
       unit.statusRead = true;

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxPictureFiles = 2;
 constexpr long kMaxSideCode = 255;
 constexpr long kMaxPolls = 1000;
+constexpr long kMaxReplyDelayMilliseconds = 3600000;
 
 bool ParseInteger(const std::string& text, long low, long high, long* value) {
   if (text.empty()) return false;
@@ -87,11 +88,13 @@ const char kCardOptionsUsage[] =
     "  --side-code N     side code the unit reports, 0-255 (1: one picture; else two)\n"
     "  --ready-after N   status reads after a command until the ready bit (default 1)\n"
     "  --insert-reads N  status reads in each of the states 128 and 32 (default 2)\n"
+    "  --reply-delay MS  how late every answer comes with late-replies (default 1000)\n"
     "  --fault NAME      switch a fault on; repeatable. Faults:\n"
     "                    never-ready status-fails empty-reply short-data zero-width\n"
-    "                    zero-height huge-size unplug-mid-picture\n"
+    "                    zero-height huge-size unplug-mid-picture stops-replying\n"
+    "                    late-replies half-reply\n"
     "card commands: insert [sides N] [seed N] [angle DEG] | insert FILE [FILE], eject,\n"
-    "  side-code N, ready-after N, fault NAME on|off, card\n";
+    "  side-code N, ready-after N, reply-delay MS, fault NAME on|off, card\n";
 
 int ParseCardOption(const std::string& option, const char* value, CardOptions* options) {
   if (option == "--no-card") {
@@ -114,6 +117,8 @@ int ParseCardOption(const std::string& option, const char* value, CardOptions* o
     options->settings.readyAfterPolls = static_cast<int>(number);
   } else if (option == "--insert-reads" && ParseInteger(text, 0, kMaxPolls, &number)) {
     options->settings.insertPhaseReads = static_cast<int>(number);
+  } else if (option == "--reply-delay" && ParseInteger(text, 0, kMaxReplyDelayMilliseconds, &number)) {
+    options->settings.replyDelayMilliseconds = static_cast<std::uint32_t>(number);
   } else if (option == "--fault") {
     UnitFault fault;
     if (!ParseFaultName(text, &fault)) return -1;
@@ -143,7 +148,8 @@ std::string DescribeCardReader(CardReader& reader) {
   const int polls = reader.Settings().readyAfterPolls;
   return std::string("card: ") + (reader.Held() ? DescribeCard(*reader.Held()) : "none held") + "; faults " +
          DescribeFaults(reader.Faults()) + "; ready after " + std::to_string(polls) +
-         (polls == 1 ? " poll" : " polls");
+         (polls == 1 ? " poll" : " polls") + "; reply delay " +
+         std::to_string(reader.Settings().replyDelayMilliseconds) + " ms";
 }
 
 bool ApplyCardCommand(const std::string& line, CardReader& reader, UnitPanel& panel, std::string* reply) {
@@ -197,6 +203,13 @@ bool ApplyCardCommand(const std::string& line, CardReader& reader, UnitPanel& pa
       return Answer(reply, "error: ready-after needs a count from 1 to 1000");
     }
     reader.Settings().readyAfterPolls = static_cast<int>(number);
+    return Answer(reply, "ok " + DescribeCardReader(reader));
+  }
+  if (command == "reply-delay") {
+    if (!ParseInteger(value, 0, kMaxReplyDelayMilliseconds, &number) || !extra.empty()) {
+      return Answer(reply, "error: reply-delay needs milliseconds from 0 to 3600000");
+    }
+    reader.Settings().replyDelayMilliseconds = static_cast<std::uint32_t>(number);
     return Answer(reply, "ok " + DescribeCardReader(reader));
   }
   if (command == "fault") {

@@ -10,6 +10,7 @@
 //   --side-code N      side code of the held card, 0-255
 //   --ready-after N    status reads after a command until the ready bit (1)
 //   --insert-reads N   status reads in each insertion state (2)
+//   --reply-delay MS   how late the answers come with late-replies (1000)
 //   --fault NAME       switch a fault on (see unit_faults.h); repeatable
 //
 // Control commands:
@@ -18,6 +19,7 @@
 //   eject                 take the held card away
 //   side-code N           the side code the held card reports
 //   ready-after N         as on the command line
+//   reply-delay MS        as on the command line
 //   fault NAME on|off     switch a fault
 //   card                  describe the held card, faults and delays
 #pragma once

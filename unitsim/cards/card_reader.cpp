@@ -107,17 +107,32 @@ void CardReader::AdvanceInsertion(UnitPanel& panel) {
   ++insertionReads_;
 }
 
+AnswerTiming CardReader::TimingOf(AnswerKind /*kind*/) {
+  AnswerTiming timing;
+  timing.never = faults_.Has(UnitFault::kStopsReplying);
+  if (faults_.Has(UnitFault::kLateReplies)) timing.delayMilliseconds = settings_.replyDelayMilliseconds;
+  return timing;
+}
+
 DataReply CardReader::ReadDataPipe(std::uint32_t /*count*/) {
+  const bool pictureData = awaited_ == Awaited::kPictureData;
+  DataReply reply;
   switch (awaited_) {
     case Awaited::kQueryReply:
-      return QueryReply();
+      reply = QueryReply();
+      break;
     case Awaited::kPictureReply:
-      return PictureReply();
+      reply = PictureReply();
+      break;
     case Awaited::kPictureData:
-      return PictureData();
+      reply = PictureData();
+      break;
     default:
-      return DataReply{};
+      break;
   }
+  reply.timing = TimingOf(AnswerKind::kData);
+  reply.timing.halfThenNothing = pictureData && faults_.Has(UnitFault::kHalfReply) && !reply.bytes.empty();
+  return reply;
 }
 
 DataReply CardReader::QueryReply() {
@@ -139,7 +154,10 @@ DataReply CardReader::PictureReply() {
   std::uint32_t height = static_cast<std::uint32_t>(side.height);
   if (faults_.Has(UnitFault::kZeroWidth)) width = 0;
   if (faults_.Has(UnitFault::kZeroHeight)) height = 0;
-  if (faults_.Has(UnitFault::kHugeSize)) width = height = kMaxPictureSide;
+  if (faults_.Has(UnitFault::kHugeSize)) {
+    width = kMaxPictureSide;
+    height = kMaxPictureSide / 2;
+  }
   awaited_ = Awaited::kPictureData;
   return Reply(SizeReply(width, height));
 }

@@ -16,6 +16,9 @@
 // command and stays up until the reply is read. With no card held the
 // unit never raises it.
 //
+// The huge-size fault answers 65535 x 32767, the largest picture whose
+// data still fits one read of at most 2 GiB, and then has no data.
+//
 // Inserting a card takes it through "feeding for scanning" (state 128)
 // and "scanning" (32), insertPhaseReads status reads each, to idle (0)
 // with its pictures held. The held card stays until it is ejected or
@@ -39,6 +42,7 @@ constexpr std::uint8_t kStateFeedingForScanning = 128;
 struct CardReaderSettings {
   int readyAfterPolls = 1;   // 1: the first status read after a command shows the ready bit
   int insertPhaseReads = 2;  // status reads in each of the states 128 and 32
+  std::uint32_t replyDelayMilliseconds = 1000;  // how late the answers come with late-replies
 };
 
 class CardReader : public ScanSource {
@@ -60,6 +64,7 @@ class CardReader : public ScanSource {
   DataReply ReadDataPipe(std::uint32_t count) override;
   void OnUnplugged() override;
   bool OnStatusRead(UnitPanel& panel) override;
+  AnswerTiming TimingOf(AnswerKind kind) override;
   bool ApplyControlCommand(const std::string& line, UnitPanel& panel, std::string* reply) override;
 
  private:

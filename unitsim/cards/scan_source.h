@@ -16,12 +16,24 @@
 
 namespace unitsim {
 
+// When an answer leaves the unit: at once, late, never (the host waits in
+// vain), or half of it and then nothing more on that connection.
+struct AnswerTiming {
+  std::uint32_t delayMilliseconds = 0;
+  bool never = false;
+  bool halfThenNothing = false;
+};
+
 // One answer to a read of pipe 3.
 struct DataReply {
   bool failed = false;              // the transfer fails (no bytes)
   std::vector<std::uint8_t> bytes;  // at most the count asked for; more is cut off
   bool unplugAfter = false;         // the unit is unplugged once this answer is given
+  AnswerTiming timing{};
 };
+
+// The transfers whose answers a source may hold back.
+enum class AnswerKind { kCommand, kStatus, kData };
 
 class ScanSource {
  public:
@@ -38,6 +50,9 @@ class ScanSource {
   // card being fed and scanned) before the reply is built; false fails the
   // read.
   virtual bool OnStatusRead(UnitPanel& /*panel*/) { return true; }
+  // When the answer to a transfer of this kind leaves the unit (pipe 3's
+  // answers carry their own timing as well).
+  virtual AnswerTiming TimingOf(AnswerKind /*kind*/) { return {}; }
   // An operator command the unit itself does not know; true when the
   // source took it, with its answer line in *reply.
   virtual bool ApplyControlCommand(const std::string& /*line*/, UnitPanel& /*panel*/,

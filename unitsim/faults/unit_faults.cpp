@@ -5,8 +5,8 @@ namespace unitsim {
 namespace {
 
 const char* const kFaultNames[kUnitFaultCount] = {
-    "never-ready", "status-fails", "empty-reply", "short-data",
-    "zero-width",  "zero-height",  "huge-size",   "unplug-mid-picture",
+    "never-ready", "status-fails",       "empty-reply",    "short-data",   "zero-width", "zero-height",
+    "huge-size",   "unplug-mid-picture", "stops-replying", "late-replies", "half-reply",
 };
 
 }  // namespace

@@ -6,9 +6,16 @@
 //   short-data          the picture data stops after half its bytes
 //   zero-width          the picture reply says width 0
 //   zero-height         the picture reply says height 0
-//   huge-size           the picture reply says 65535 x 65535
+//   huge-size           the picture reply says 65535 x 32767 (the largest
+//                       picture whose data fits one 2 GiB read)
 //   unplug-mid-picture  the cable comes out when the picture data is read:
 //                       that read fails and the names no longer open
+//   stops-replying      no transfer gets an answer any more (the unit has
+//                       hung): the host waits in vain
+//   late-replies        every answer comes the reply delay late (the
+//                       card reader's replyDelayMilliseconds)
+//   half-reply          the picture data stops after half its bytes, in
+//                       the middle of the answer, and nothing more comes
 #pragma once
 
 #include <string>
@@ -24,9 +31,12 @@ enum class UnitFault {
   kZeroHeight,
   kHugeSize,
   kUnplugMidPicture,
+  kStopsReplying,
+  kLateReplies,
+  kHalfReply,
 };
 
-constexpr int kUnitFaultCount = 8;
+constexpr int kUnitFaultCount = 11;
 
 struct UnitFaults {
   bool on[kUnitFaultCount] = {};

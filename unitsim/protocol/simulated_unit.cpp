@@ -48,6 +48,7 @@ OutOutcome SimulatedUnit::Out(SessionId session, const std::uint8_t* bytes, std:
   CommandPacket packet;
   if (ParseCommandPacket(bytes, count, &packet)) scanSource_.OnCommand(packet.requestCode);
   outcome.accepted = static_cast<std::uint32_t>(count);
+  outcome.timing = scanSource_.TimingOf(AnswerKind::kCommand);
   return outcome;
 }
 
@@ -60,6 +61,7 @@ DataReply SimulatedUnit::In(SessionId session, std::uint32_t count) {
       const StatusReply status = BuildStatusReply(panel_, scanSource_.PictureReplyReady());
       DataReply reply;
       reply.bytes.assign(status.begin(), status.begin() + std::min<std::size_t>(count, status.size()));
+      reply.timing = scanSource_.TimingOf(AnswerKind::kStatus);
       return reply;
     }
     case kDataPipe: {

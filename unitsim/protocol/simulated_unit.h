@@ -14,6 +14,8 @@
 //   pipe 2   reads: the status reply of that moment, cut to the count asked
 //            for; writes fail
 //   pipe 3   reads: the scan source's answer; writes fail
+// Every answer carries the scan source's timing (AnswerTiming): the
+// transport holds it back as that says.
 // Not thread-safe: one thread drives a unit.
 #pragma once
 
@@ -31,6 +33,7 @@ enum class OpenOutcome { kAccepted, kBusy, kAbsent };
 struct OutOutcome {
   bool failed = false;
   std::uint32_t accepted = 0;
+  AnswerTiming timing{};
 };
 
 using SessionId = int;

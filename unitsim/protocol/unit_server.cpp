@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
@@ -52,12 +53,14 @@ bool SomeoneListens(const std::string& path) {
   return listening;
 }
 
-void AppendFrame(std::vector<std::uint8_t>* output, wire::FrameType type, std::uint8_t result,
-                 const std::uint8_t* payload, std::uint32_t payloadBytes) {
+std::vector<std::uint8_t> Frame(wire::FrameType type, std::uint8_t result, const std::uint8_t* payload,
+                                std::uint32_t payloadBytes) {
   std::uint8_t header[wire::kFrameHeaderBytes];
   wire::EncodeFrameHeader({type, result, payloadBytes}, header);
-  output->insert(output->end(), header, header + sizeof header);
-  if (payloadBytes > 0) output->insert(output->end(), payload, payload + payloadBytes);
+  std::vector<std::uint8_t> frame(wire::kFrameHeaderBytes + std::size_t{payloadBytes});
+  std::copy(header, header + sizeof header, frame.begin());
+  if (payloadBytes > 0) std::copy(payload, payload + payloadBytes, frame.begin() + sizeof header);
+  return frame;
 }
 
 bool WriteAllBlocking(int fd, const std::string& text) {
@@ -202,30 +205,61 @@ bool UnitServer::HandleFrames(Connection& connection) {
                                   : outcome == OpenOutcome::kBusy   ? wire::kOpenBusy
                                                                     : wire::kOpenAbsent;
       connection.opened = outcome == OpenOutcome::kAccepted;
-      AppendFrame(&connection.output, wire::FrameType::kOpenReply, result, nullptr, 0);
+      Answer(connection, Frame(wire::FrameType::kOpenReply, result, nullptr, 0), AnswerTiming{});
     } else if (header.type == wire::FrameType::kOut) {
       const OutOutcome outcome = unit_.Out(connection.session, payload, header.payloadBytes);
-      if (outcome.failed) {
-        AppendFrame(&connection.output, wire::FrameType::kOutReply, wire::kTransferFailed, nullptr, 0);
-      } else {
-        std::uint8_t accepted[wire::kCountPayloadBytes];
-        wire::PutU32(accepted, outcome.accepted);
-        AppendFrame(&connection.output, wire::FrameType::kOutReply, wire::kTransferDone, accepted,
-                    sizeof accepted);
-      }
+      std::uint8_t accepted[wire::kCountPayloadBytes];
+      wire::PutU32(accepted, outcome.accepted);
+      Answer(connection,
+             outcome.failed
+                 ? Frame(wire::FrameType::kOutReply, wire::kTransferFailed, nullptr, 0)
+                 : Frame(wire::FrameType::kOutReply, wire::kTransferDone, accepted, sizeof accepted),
+             outcome.timing);
     } else {
       const DataReply reply = unit_.In(connection.session, wire::GetU32(payload));
-      if (reply.failed) {
-        AppendFrame(&connection.output, wire::FrameType::kInReply, wire::kTransferFailed, nullptr, 0);
-      } else {
-        AppendFrame(&connection.output, wire::FrameType::kInReply, wire::kTransferDone, reply.bytes.data(),
-                    static_cast<std::uint32_t>(reply.bytes.size()));
-      }
+      Answer(connection,
+             reply.failed ? Frame(wire::FrameType::kInReply, wire::kTransferFailed, nullptr, 0)
+                          : Frame(wire::FrameType::kInReply, wire::kTransferDone, reply.bytes.data(),
+                                  static_cast<std::uint32_t>(reply.bytes.size())),
+             reply.timing);
     }
   }
   connection.input.erase(connection.input.begin(),
                          connection.input.begin() + static_cast<std::ptrdiff_t>(used));
   return WriteTo(connection);
+}
+
+void UnitServer::Answer(Connection& connection, std::vector<std::uint8_t> frame, const AnswerTiming& timing) {
+  if (connection.silenced || timing.never) return;
+  if (timing.halfThenNothing) {
+    const std::size_t payloadBytes = frame.size() - wire::kFrameHeaderBytes;
+    frame.resize(wire::kFrameHeaderBytes + payloadBytes / 2);
+    connection.silenced = true;
+  }
+  if (timing.delayMilliseconds == 0 && connection.late.empty()) {
+    connection.output.insert(connection.output.end(), frame.begin(), frame.end());
+    return;
+  }
+  Clock::time_point due = Clock::now() + std::chrono::milliseconds(timing.delayMilliseconds);
+  if (!connection.late.empty() && connection.late.back().due > due) due = connection.late.back().due;
+  connection.late.push_back({due, std::move(frame)});
+}
+
+int UnitServer::ReleaseDueAnswers() {
+  const Clock::time_point now = Clock::now();
+  long long next = -1;
+  for (Connection& connection : connections_) {
+    while (!connection.late.empty() && connection.late.front().due <= now) {
+      const std::vector<std::uint8_t>& bytes = connection.late.front().bytes;
+      connection.output.insert(connection.output.end(), bytes.begin(), bytes.end());
+      connection.late.pop_front();
+    }
+    if (connection.late.empty()) continue;
+    const long long wait =
+        std::chrono::duration_cast<std::chrono::milliseconds>(connection.late.front().due - now).count() + 1;
+    if (next < 0 || wait < next) next = wait;
+  }
+  return next > INT_MAX ? INT_MAX : static_cast<int>(next);
 }
 
 bool UnitServer::HandleLines(Connection& connection) {
@@ -272,6 +306,7 @@ void UnitServer::Serve() {
   quit_ = false;
   std::vector<pollfd> polled;
   while (!quit_) {
+    const int wakeIn = ReleaseDueAnswers();
     polled.clear();
     polled.push_back({wakeReadFd_, POLLIN, 0});
     polled.push_back({unitListenFd_, POLLIN, 0});
@@ -282,7 +317,7 @@ void UnitServer::Serve() {
       const short events = static_cast<short>(POLLIN | (connection.output.empty() ? 0 : POLLOUT));
       polled.push_back({connection.fd, events, 0});
     }
-    if (poll(polled.data(), polled.size(), -1) < 0) {
+    if (poll(polled.data(), polled.size(), wakeIn) < 0) {
       if (errno == EINTR) continue;
       break;
     }

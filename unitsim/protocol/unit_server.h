@@ -2,10 +2,15 @@
 // protocol (platform/stillimage_wire.h) on the unit socket of its device
 // character, and the operator's control commands on a control socket and,
 // optionally, a text stream such as standard input. One thread, one poll
-// loop; every frame is handed to the SimulatedUnit as it arrives.
+// loop; every frame is handed to the SimulatedUnit as it arrives, and its
+// answer leaves as the answer's timing says: at once, late (kept in order
+// behind the answers before it, the loop waking when one is due), never,
+// or half of it, after which that connection answers nothing more.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -42,6 +47,11 @@ class UnitServer {
   const std::string& ControlSocketPath() const { return controlSocketPath_; }
 
  private:
+  using Clock = std::chrono::steady_clock;
+  struct LateAnswer {
+    Clock::time_point due;
+    std::vector<std::uint8_t> bytes;
+  };
   struct Connection {
     int fd = -1;
     bool control = false;  // control commands, not the wire protocol
@@ -50,7 +60,15 @@ class UnitServer {
     std::vector<std::uint8_t> input;
     std::vector<std::uint8_t> output;
     std::size_t outputSent = 0;
+    std::deque<LateAnswer> late;  // in the order they were answered
+    bool silenced = false;        // half an answer went out: nothing more will
   };
+
+  // Queues one answer frame (header and payload) as its timing says.
+  static void Answer(Connection& connection, std::vector<std::uint8_t> frame, const AnswerTiming& timing);
+  // Moves the late answers that are due to their connections' output;
+  // returns the milliseconds until the next one is due, or -1 for none.
+  int ReleaseDueAnswers();
 
   bool Listen(const std::string& path, int* fd, std::string* error);
   void Accept(int listenFd, bool control);

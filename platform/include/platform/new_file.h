@@ -12,11 +12,14 @@
 namespace platform {
 
 // Creates path for writing, failing when anything answers to the name (a
-// dangling link included; a link is never followed). On Windows
-// CreateFileA with CREATE_NEW and FILE_ATTRIBUTE_TEMPORARY: the file is
-// meant to live briefly, so its data stays in the file cache instead of
-// being written out to the disk before it is deleted. On POSIX open with
-// O_CREAT | O_EXCL | O_NOFOLLOW, mode 0666 less the umask. Returns
+// dangling link included; a link is never followed). Only the user of the
+// process may open the file (the snapshot is a copy of an identity card),
+// whatever the folder allows. On Windows CreateFileA with CREATE_NEW,
+// FILE_ATTRIBUTE_TEMPORARY (the file is meant to live briefly, so its
+// data stays in the file cache instead of being written out to the disk
+// before it is deleted) and an owner-only security descriptor: a
+// protected DACL with one ACE, all access for the process's user. On
+// POSIX open with O_CREAT | O_EXCL | O_NOFOLLOW, mode 0600. Returns
 // kInvalidFile on failure.
 FileHandle CreateNewTemporaryFile(const char* path);
 

@@ -26,9 +26,22 @@ using LibraryHandle = void*;
 // writing, share mode 0, existing only (CreateFileA with GENERIC_READ |
 // GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr).
 FileHandle OpenDeviceFile(const char* name);
-// ReadFile / WriteFile: one transfer; *done receives the bytes moved.
-bool ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done);
-bool WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+// How a transfer on a device or pipe name ended.
+enum class TransferResult {
+  kDone,      // the call succeeded; *done tells how many bytes moved
+  kFailed,    // the call failed; *done still tells what moved before it did
+  kTimedOut,  // not complete within its limit: cancelled, *done is 0
+};
+
+// ReadFile / WriteFile: one transfer; *done receives the bytes moved. A
+// transfer that has not completed after limitMilliseconds is given up:
+// on Windows the overlapped call is cancelled, on Linux the stand-in's
+// connection is shut down (every later transfer on it fails; the unit's
+// late answer must never be taken for the answer to another transfer).
+TransferResult ReadDeviceFile(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                              std::uint32_t limitMilliseconds);
+TransferResult WriteDeviceFile(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done,
+                               std::uint32_t limitMilliseconds);
 bool CloseDeviceFile(FileHandle file);
 
 // LoadLibraryA / GetProcAddress / FreeLibrary. On Linux "Name.dll" maps to
@@ -44,17 +57,23 @@ void Pause(std::uint32_t milliseconds);
 // DeleteFileA.
 bool DeleteFileByName(const char* path);
 
+// WriteFile / write on a file the layer created for a replacement
+// (file_replacement.h): one write; *done receives the bytes written.
+bool WriteFileOnce(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+
 // The table behind the calls above. Every field is mandatory.
 struct PlatformBackend {
   FileHandle (*openDeviceFile)(const char* name);
-  bool (*readDeviceFile)(FileHandle, void*, std::uint32_t, std::uint32_t*);
-  bool (*writeDeviceFile)(FileHandle, const void*, std::uint32_t, std::uint32_t*);
+  TransferResult (*readDeviceFile)(FileHandle, void*, std::uint32_t, std::uint32_t*, std::uint32_t limit);
+  TransferResult (*writeDeviceFile)(FileHandle, const void*, std::uint32_t, std::uint32_t*,
+                                    std::uint32_t limit);
   bool (*closeDeviceFile)(FileHandle);
   LibraryHandle (*loadLibrary)(const char* name);
   void* (*findSymbol)(LibraryHandle, const char* symbol);
   bool (*freeLibrary)(LibraryHandle);
   void (*pause)(std::uint32_t milliseconds);
   bool (*deleteFile)(const char* path);
+  bool (*writeFile)(FileHandle, const void*, std::uint32_t, std::uint32_t*);
 };
 
 // The operating system's own backend.

@@ -5,9 +5,16 @@
 #include <string.h>
 #include <time.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "analysis/analysis_state.h"
 #include "image/wrap_pixel_buffer.h"
@@ -17,6 +24,9 @@
 #include "pipeline/process_card_picture.h"
 #include "pipeline/snapshot_file.h"
 #include "pipeline_fixture.h"
+#include "platform/platform.h"
+#include "platform/testing/scoped_backend.h"
+#include "private_file.h"
 
 namespace pipeline_test {
 namespace {
@@ -266,6 +276,59 @@ TEST_F(CarvellPipelineTest, SnapshotIsGoneAfterEachCall) {
     EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, 8, 3), 1);
     EXPECT_TRUE(FolderFiles().empty());
   }
+}
+
+// The snapshot is a copy of an identity card: while the call runs, only
+// the user may open it, whatever the umask (on POSIX the call runs with
+// umask 0, which would leave a file of mode 0666 open to everyone). It is
+// looked at from the platform's file deletion, which the call reaches
+// with the snapshot complete, just before it is removed.
+struct DeletionWatch {
+  static DeletionWatch* current;
+  platform::PlatformBackend backend = platform::SystemBackend();
+  std::vector<std::string> names;
+  std::vector<bool> ownerOnly;
+  std::vector<std::uintmax_t> sizes;
+
+  DeletionWatch() {
+    current = this;
+    backend.deleteFile = [](const char* path) {
+      current->names.push_back(path);
+      current->ownerOnly.push_back(velmora_test::IsOwnerOnlyFile(path));
+      std::error_code error;
+      current->sizes.push_back(std::filesystem::file_size(path, error));
+      return platform::SystemBackend().deleteFile(path);
+    };
+  }
+};
+DeletionWatch* DeletionWatch::current = nullptr;
+
+TEST_F(CarvellPipelineTest, SnapshotIsPrivateWhileTheCallRuns) {
+  DeletionWatch watch;
+  platform::testing::ScopedPlatformBackend installed(&watch.backend);
+#ifndef _WIN32
+  const mode_t mask = umask(0);
+#endif
+  CallerPicture good = SmallScan(8, 1.0);
+  std::vector<uint8_t> buffer = good.pixels;
+  int width = good.width, height = good.height;
+  const time_t before = time(nullptr);
+  EXPECT_EQ(cardimage::RunCarvell(buffer.data(), &width, &height, 8, 2), 1);
+  const time_t after = time(nullptr);
+#ifndef _WIN32
+  umask(mask);
+#endif
+  ASSERT_EQ(watch.names.size(), 1u) << "the snapshot, removed once";
+  bool snapshotName = false;
+  for (time_t t = before; t <= after; ++t) {
+    char name[cardimage::kSnapshotNameBytes];
+    cardimage::MakeSnapshotName(t, name);
+    snapshotName = snapshotName || watch.names[0] == name;
+  }
+  EXPECT_TRUE(snapshotName) << watch.names[0];
+  EXPECT_TRUE(watch.ownerOnly[0]);
+  EXPECT_EQ(watch.sizes[0], 1078u + good.pixels.size()) << "complete while the call ran";
+  EXPECT_TRUE(FolderFiles().empty());
 }
 
 TEST_F(CarvellPipelineTest, SnapshotNameIsTheTimeInSeconds) {

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "VelmoraDll.h"
+#include "acquisition/receive_buffer.h"
+#include "platform/testing/file_write_limit.h"
+#include "scoped_environment.h"
 #include "scripted_card.h"
 #include "state/device_state.h"
 
@@ -207,6 +211,57 @@ TEST_F(ReadPictureTest, ReceiveReadAsksForStrideTimesHeight) {
   EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName), std::vector<std::uint32_t>({6, 6, 2008}));
 }
 
+// Pictures up to the size ceiling of 64 Mi pixels get their buffer and
+// their data read (which here delivers nothing, so nothing is prepared).
+TEST_F(ReadPictureTest, PicturesAtTheSizeCeilingAreRead) {
+  struct Case {
+    int width, height;
+  };
+  for (const Case& c : {Case{8192, 8192}, Case{65535, 1024}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    unit_.ClearEvents();
+    QueueCard(unit_, 1, {});
+    QueueReadyPolls(unit_, 1);
+    unit_.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(c.width, c.height)));
+    unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+    unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+    int pictureMode = 0;
+    EXPECT_EQ(Read("ceiling.bmp", &pictureMode), 0);
+    const std::uint32_t bytes = static_cast<std::uint32_t>((c.width + 3) & ~3) * c.height;
+    EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName), std::vector<std::uint32_t>({6, 6, bytes, bytes}));
+  }
+}
+
+// The ceiling is a setting: under it the same replies are taken or
+// refused at the new bound; a setting the library cannot use keeps 64 Mi.
+TEST_F(ReadPictureTest, TheSizeCeilingFollowsItsSetting) {
+  struct Case {
+    const char* setting;
+    int width, height;
+    bool read;  // true: the data was asked for
+  };
+  const Case cases[] = {
+      {"10000", 100, 100, true},        {"10000", 101, 100, false}, {"268435456", 8192, 8193, true},
+      {"268435457", 8192, 8193, false}, {"0", 8192, 8192, true},    {"lots", 8192, 8193, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.setting) + ": " + std::to_string(c.width) + " x " + std::to_string(c.height));
+    velmora_test::ScopedEnvironmentVariable setting(device::kMaxPicturePixelsVariable, c.setting);
+    unit_.ClearEvents();
+    QueueCard(unit_, 1, {});
+    QueueReadyPolls(unit_, 1);
+    unit_.QueueRead(kDataPipeName, ReadReply::Bytes(PictureReplyBytes(c.width, c.height)));
+    if (c.read) {
+      unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+      unit_.QueueRead(kDataPipeName, ReadReply::Empty());
+    }
+    int pictureMode = 0;
+    EXPECT_EQ(Read("ceiling.bmp", &pictureMode), 0);
+    EXPECT_EQ(unit_.ReadCountsOn(kDataPipeName).size(), c.read ? 4u : 2u);
+    EXPECT_EQ(VelmoraGetLastError(nullptr, 0), c.read ? VELMORA_ERROR_SHORT_DATA : VELMORA_ERROR_REPLY_SIZE);
+  }
+}
+
 // Each row scripts the unit up to the failure and no further: a read or
 // write beyond it would find nothing scripted and show in the counts.
 struct FailureCase {
@@ -334,19 +389,23 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
        single,
        2,
        {}},
-      // 46000 x 46000 fits one read but not a 32-bit process: the buffer
-      // cannot be allocated there; a 64-bit process gets it and reads.
-      {"46000 x 46000 where it cannot be allocated",
+      // Sizes over the ceiling of 64 Mi pixels are refused as soon as the
+      // reply names them: no data read, no buffer.
+      {"65535 x 32767, the largest whose data fits one read",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
-         QueueRequestAnswered(u, 46000, 46000);
-         if (sizeof(void*) > 4) {
-           u.QueueRead(kDataPipeName, ReadReply::Empty());
-           u.QueueRead(kDataPipeName, ReadReply::Empty());
-         }
+         QueueRequestAnswered(u, 65535, 32767);
        },
        single,
-       sizeof(void*) > 4 ? 4u : 2u,
+       2,
+       {}},
+      {"8192 x 8193, one row over the ceiling",
+       [](ScriptedUnit& u) {
+         QueueQueryAnswered(u, 1);
+         QueueRequestAnswered(u, 8192, 8193);
+       },
+       single,
+       2,
        {}},
       {"picture data delivers nothing twice",
        [](ScriptedUnit& u) {
@@ -407,6 +466,22 @@ TEST_F(ReadPictureTest, EveryFailureGivesZeroSendsNothingMoreAndReleasesAll) {
     EXPECT_EQ(folder_.FileNames(), c.files);
     EXPECT_EQ(device::deviceState.pictureBlocksHeld, 0);
   }
+}
+
+// The file system runs full while the picture is written: the call fails,
+// and the caller's earlier file under that name keeps its bytes.
+TEST_F(ReadPictureTest, AFullFileSystemFailsTheCallAndKeepsTheCallersFile) {
+  const std::string earlier(150000, 'e');
+  { std::ofstream(folder_.File("full.bmp"), std::ios::binary) << earlier; }
+  QueueCard(unit_, 1, {ScriptedSide{}});
+  int pictureMode = 0;
+  {
+    platform::testing::ScopedFileWriteLimit limit(20000);
+    EXPECT_EQ(Read("full.bmp", &pictureMode), 0);
+  }
+  EXPECT_EQ(folder_.FileNames(), std::vector<std::string>{"full.bmp"});
+  const std::vector<unsigned char> kept = ReadFileBytes(folder_.File("full.bmp"));
+  EXPECT_TRUE(std::string(kept.begin(), kept.end()) == earlier);
 }
 
 TEST_F(ReadPictureTest, AFileThatCannotBeWrittenFailsTheCall) {

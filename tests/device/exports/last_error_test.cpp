@@ -17,6 +17,16 @@
 
 namespace {
 
+// The system's reasons, as the C library (POSIX) and the system's own
+// error numbers (Windows) word them.
+#ifdef _WIN32
+const char* const kNoSuchFolder = "(error 3)";   // ERROR_PATH_NOT_FOUND
+const char* const kAccessRefused = "(error 5)";  // ERROR_ACCESS_DENIED
+#else
+const char* const kNoSuchFolder = "No such file or directory";
+const char* const kAccessRefused = "ermission denied";
+#endif
+
 using namespace acquisition_test;
 using platform::testing::WriteReply;
 
@@ -169,15 +179,14 @@ TEST_F(LastErrorTest, EveryFailedReadSaysWhy) {
        },
        VELMORA_ERROR_TRANSFER,
        {"receiving the picture data of request 2", "pipe 3", "no longer connected"}},
-      {"timed out",
+      {"timed out (a read out of time is not tried again)",
        [](ScriptedUnit& u) {
          QueueQueryAnswered(u, 1);
          QueueRequestAnswered(u, 300, 150);
          u.QueueRead(kDataPipeName, ReadReply::TimedOut());
-         u.QueueRead(kDataPipeName, ReadReply::TimedOut());
        },
        VELMORA_ERROR_TIMED_OUT,
-       {"pipe 3", "timeout"}},
+       {"pipe 3", "no answer within 5087 ms", "VELMORA_TRANSFER_TIMEOUT_MS"}},
       {"error state before the request",
        [](ScriptedUnit& u) {
          QueueStatus(u, 0);
@@ -204,7 +213,7 @@ TEST_F(LastErrorTest, EveryFailedReadSaysWhy) {
       {"missing folder",
        [](ScriptedUnit& u) { QueueCard(u, 1, {ScriptedSide{}}); },
        VELMORA_ERROR_FILE_NOT_WRITTEN,
-       {"absent", "No such file or directory"},
+       {"absent", kNoSuchFolder},
        [] {},
        "absent/f.bmp"},
   };
@@ -264,7 +273,7 @@ TEST_F(LastErrorTest, AFolderThatTakesNoFileNamesTheFileAndTheReason) {
   int pictureMode = 0;
   const std::string file = readOnly.File("r.bmp");
   EXPECT_EQ(ReadPictureDataToBmp(file.c_str(), &pictureMode, 80), 0);
-  ExpectWords(LastError(), VELMORA_ERROR_FILE_NOT_WRITTEN, {file, "ermission denied"});
+  ExpectWords(LastError(), VELMORA_ERROR_FILE_NOT_WRITTEN, {file, kAccessRefused});
 }
 
 TEST_F(LastErrorTest, ShortReadsAreFollowedByReadsForTheRest) {

@@ -1,4 +1,7 @@
-// The picture files: their names, and the BMP layout the writer produces.
+// The picture files: their names, the BMP layout the writer produces, and
+// a write that falls short leaving the caller's file as it was (what is at
+// the name and the full file system in general: platform's
+// file_replacement_test).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -159,15 +162,18 @@ TEST(PictureBmpWriter, ShortWriteRemovesTheFileItCreated) {
   EXPECT_TRUE(folder.FileNames().empty());
 }
 
-TEST(PictureBmpWriter, ShortWriteKeepsANameThatExistedBefore) {
+TEST(PictureBmpWriter, ShortWriteKeepsTheCallersFileAsItWas) {
   ScratchFolder folder;
   { std::ofstream(folder.File("mine.bmp"), std::ios::binary) << "kept"; }
   RowPicture picture(427, 300);
   {
     FileSizeLimit limit(10000);
-    EXPECT_EQ(device::WritePictureBmp(picture.record, folder.File("mine.bmp").c_str()), 0);
+    EXPECT_EQ(device::WritePictureFile(picture.record, folder.File("mine.bmp").c_str()),
+              platform::FileReplaceResult::kWriteFailed);
   }
   EXPECT_EQ(folder.FileNames(), std::vector<std::string>{"mine.bmp"});
+  const std::vector<unsigned char> kept = ReadFileBytes(folder.File("mine.bmp"));
+  EXPECT_EQ(std::string(kept.begin(), kept.end()), "kept");
 }
 #endif
 

@@ -1,8 +1,11 @@
 // The three transfer routines under the exports: SendCommand's refusals and
 // its pause, the pipe reads' single retry after an empty read, short reads,
-// and the pause before each data pipe read.
+// the pause before each data pipe read, and the time limit of each
+// transfer (on the scripted unit's virtual clock).
 #include "VelmoraDll.h"
+#include "scoped_environment.h"
 #include "scripted_port_fixture.h"
+#include "transport/transfer_limits.h"
 
 namespace device_test {
 namespace {
@@ -94,6 +97,16 @@ std::vector<ReadCase> ReadCases() {
       {"failing read, then bytes", {ReadReply::Failure(), ReadReply::Bytes({9, 9})}, true, 2, 2},
       {"failing read that delivered bytes counts", {ReadReply::FailureAfter({7, 7, 7})}, true, 3, 1},
       {"more than asked for is cut off", {ReadReply::Bytes({1, 2, 3, 4, 5, 6, 7, 8, 9, 10})}, true, 8, 1},
+      {"late, within the limit", {ReadReply::Late(eight, 5000)}, true, 8, 1},
+      // A transfer that runs out of time is not tried again.
+      {"later than the limit", {ReadReply::Late(eight, 5001), ReadReply::Bytes(eight)}, false, 0, 1},
+      {"no answer at all", {ReadReply::Never(), ReadReply::Bytes(eight)}, false, 0, 1},
+      {"part of an answer, then nothing: its bytes count for nothing",
+       {ReadReply::PartThenNothing({1, 2, 3, 4}), ReadReply::Bytes(eight)},
+       false,
+       0,
+       1},
+      {"empty, then no answer", {ReadReply::Empty(), ReadReply::Never()}, false, 0, 2},
   };
 }
 
@@ -116,6 +129,52 @@ TEST_F(PipeTransfersTest, StatusAndDataPipeReadsRetryOnceOnlyAfterAnEmptyRead) {
       EXPECT_EQ(local.ReadCountsOn(Pipe('0', pipe)), std::vector<std::uint32_t>(c.reads, 8u));
       EXPECT_EQ(buffer[8], 0) << "a read wrote past the count";
     }
+  }
+}
+
+TEST_F(PipeTransfersTest, ACommandWithoutAnAnswerInTimeFailsWithoutPausing) {
+  OpenPort();
+  unit.QueueWrite(Device('0'), WriteReply::Never());
+  unit.QueueWrite(Device('0'), WriteReply::Late(5001));
+  unit.QueueWrite(Device('0'), WriteReply::Late(5000));
+  EXPECT_FALSE(device::SendCommand(3, kPictureQuery.data()));
+  EXPECT_FALSE(device::SendCommand(3, kPictureQuery.data()));
+  EXPECT_EQ(unit.TotalPausedMilliseconds(), 0u);
+  EXPECT_EQ(unit.ElapsedMilliseconds(), 10000u) << "each waited out its limit";
+  EXPECT_TRUE(device::SendCommand(3, kPictureQuery.data())) << "an answer at the limit is in time";
+}
+
+// The limit is the base (5 s, or the environment's setting) plus 2 ms for
+// every KiB the transfer is to move.
+TEST_F(PipeTransfersTest, EachTransferIsLimitedByTheBasePlusItsSize) {
+  struct Case {
+    const char* setting;  // nullptr: not set
+    std::uint32_t base;
+  };
+  const Case cases[] = {
+      {nullptr, 5000}, {"250", 250}, {"600000", 600000}, {"600001", 5000},
+      {"0", 5000},     {"-5", 5000}, {"12ms", 5000},     {"", 5000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting ? c.setting : "(not set)");
+    velmora_test::ScopedEnvironmentVariable setting(device::kTransferLimitVariable, c.setting);
+    ScriptedPort scripted;
+    ScriptedUnit& local = scripted.unit;
+    local.AttachUnit('0');
+    ASSERT_EQ(OpenUSBPort(), 1);
+    local.QueueRead(Pipe('0', '2'), ReadReply::Bytes({0}));
+    local.QueueRead(Pipe('0', '3'), ReadReply::Bytes({1}));
+    std::vector<std::uint8_t> picture(3 * 1024 * 1024);
+    std::uint8_t status[12] = {};
+    std::uint32_t bytesRead = 0;
+    ASSERT_TRUE(device::SendCommand(3, kPictureQuery.data()));
+    ASSERT_TRUE(device::ReadStatusPipe(8, status, &bytesRead));
+    ASSERT_TRUE(device::ReadDataPipe(static_cast<int>(picture.size()), picture.data(), &bytesRead));
+    std::vector<std::uint32_t> limits;
+    for (const auto& event : local.Events()) {
+      if (event.kind == EventKind::kRead || event.kind == EventKind::kWrite) limits.push_back(event.limit);
+    }
+    EXPECT_EQ(limits, (std::vector<std::uint32_t>{c.base, c.base, c.base + 6144}));
   }
 }
 

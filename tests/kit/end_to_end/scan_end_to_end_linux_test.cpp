@@ -280,7 +280,7 @@ TEST_F(ScanEndToEndTest, EveryFaultGivesZeroLeavesNoFileAndSaysWhy) {
                         Case{"short-data", VELMORA_ERROR_SHORT_DATA, "stopped sending"},
                         Case{"zero-width", VELMORA_ERROR_REPLY_SIZE, " x "},
                         Case{"zero-height", VELMORA_ERROR_REPLY_SIZE, " x 0"},
-                        Case{"huge-size", VELMORA_ERROR_REPLY_SIZE, "65535 x 65535"},
+                        Case{"huge-size", VELMORA_ERROR_REPLY_SIZE, "65535 x 32767 pixels, more than"},
                         Case{"unplug-mid-picture", VELMORA_ERROR_TRANSFER, "pipe 3"}}) {
     SCOPED_TRACE(c.fault);
     folder_.Clear();

@@ -2,7 +2,9 @@
 // offers, switched on at every step of a two-sided read (the status read,
 // each command, each poll of each ready wait, each reply, each data read),
 // through the device library's exports with the kit's own Scalio and
-// Carvell.
+// Carvell. A unit that stops answering, answers too late or stops half
+// way through the picture data costs the read one transfer's time limit,
+// on the virtual clock.
 //
 // Each faulty read must give 0 whenever the fault still had a transfer to
 // act on (a short data read is the exception: the library accepts short
@@ -36,9 +38,13 @@ enum class Step { kIdleCheck, kCommand, kReadyPoll, kQueryReply, kPictureReply, 
 
 struct FaultCase {
   UnitFault fault;
-  std::vector<Step> actsOn;  // the transfers the fault changes
-  bool failsTheRead;         // when it acts
+  std::vector<Step> actsOn;     // the transfers the fault changes
+  bool failsTheRead;            // when it acts
+  bool waitsOutALimit = false;  // the read ends once one transfer has run out of time
 };
+
+const std::vector<Step> kEveryStep = {Step::kIdleCheck,  Step::kCommand,      Step::kReadyPoll,
+                                      Step::kQueryReply, Step::kPictureReply, Step::kPictureData};
 
 const FaultCase kFaults[] = {
     {UnitFault::kNeverReady, {Step::kReadyPoll}, true},
@@ -51,7 +57,13 @@ const FaultCase kFaults[] = {
      {Step::kPictureReply, Step::kPictureData},
      true},  // the data of no such picture: 0 bytes
     {UnitFault::kUnplugMidPicture, {Step::kPictureData}, true},
+    {UnitFault::kStopsReplying, kEveryStep, true, true},
+    {UnitFault::kLateReplies, kEveryStep, true, true},  // later than any limit (SetUp)
+    {UnitFault::kHalfReply, {Step::kPictureData}, true, true},
 };
+
+// The longest limit of any transfer of the read: the 600 x 400 data.
+constexpr std::uint64_t kLongestLimitMilliseconds = 5000 + 600 * 400 / 512;
 
 const char* const kFirstFile = "card-0.bmp";
 const char* const kSecondFile = "card-1.bmp";
@@ -66,6 +78,7 @@ class FaultInjectionTest : public testing::Test {
     card.height = 400;
     unit_.Reader().HoldCard(unitsim::MakeSyntheticCard(card));
     unit_.Reader().Settings().readyAfterPolls = 2;  // each ready wait polls twice
+    unit_.Reader().Settings().replyDelayMilliseconds = 60000;
     ASSERT_EQ(OpenUSBPort(), 1);
   }
   void TearDown() override { EXPECT_EQ(CloseUSBPort(), 1); }
@@ -120,7 +133,9 @@ class FaultInjectionTest : public testing::Test {
 };
 
 TEST_F(FaultInjectionTest, EveryFaultAtEveryStepOfATwoSidedRead) {
+  const std::uint64_t startOfCleanRead = unit_.ElapsedMilliseconds();
   const std::vector<Step> steps = CleanSteps();
+  const std::uint64_t cleanRead = unit_.ElapsedMilliseconds() - startOfCleanRead;
   ASSERT_EQ(steps.size(), 15u)
       << "status, then for the query and each side: command, two polls, reply (+ data)";
   ASSERT_EQ(std::size(kFaults), static_cast<std::size_t>(unitsim::kUnitFaultCount))
@@ -139,7 +154,12 @@ TEST_F(FaultInjectionTest, EveryFaultAtEveryStepOfATwoSidedRead) {
       unit_.SetTransferHook([&](TransferKind, int step, std::uint32_t) {
         if (step == at) unit_.Reader().Faults().Set(c.fault, true);
       });
+      const std::uint64_t start = unit_.ElapsedMilliseconds();
       const int result = Read();
+      if (c.waitsOutALimit) {
+        EXPECT_LE(unit_.ElapsedMilliseconds() - start, cleanRead + kLongestLimitMilliseconds)
+            << "the read ends within one transfer's limit of where it would have ended";
+      }
       unit_.SetTransferHook(nullptr);
       if (c.failsTheRead) {
         EXPECT_EQ(result, actsLater ? 0 : 1);

@@ -21,13 +21,15 @@ class HarnessBackend {
     Scope s;
     return inner_->openDeviceFile(n);
   }
-  static bool Read(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d) {
+  static platform::TransferResult Read(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d,
+                                       std::uint32_t limit) {
     Scope s;
-    return inner_->readDeviceFile(f, b, c, d);
+    return inner_->readDeviceFile(f, b, c, d, limit);
   }
-  static bool Write(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
+  static platform::TransferResult Write(platform::FileHandle f, const void* b, std::uint32_t c,
+                                        std::uint32_t* d, std::uint32_t limit) {
     Scope s;
-    return inner_->writeDeviceFile(f, b, c, d);
+    return inner_->writeDeviceFile(f, b, c, d, limit);
   }
   static bool Close(platform::FileHandle f) {
     Scope s;
@@ -53,10 +55,14 @@ class HarnessBackend {
     Scope s;
     return inner_->deleteFile(p);
   }
+  static bool WriteFile(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
+    Scope s;
+    return inner_->writeFile(f, b, c, d);
+  }
 
   static inline const platform::PlatformBackend* inner_ = nullptr;
-  static inline const platform::PlatformBackend kTable = {Open, Read, Write, Close, Load,
-                                                          Find, Free, Pause, Delete};
+  static inline const platform::PlatformBackend kTable = {Open, Read, Write, Close,  Load,
+                                                          Find, Free, Pause, Delete, WriteFile};
 };
 
 }  // namespace reliability

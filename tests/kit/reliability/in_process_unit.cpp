@@ -20,11 +20,13 @@ char scalioModule;
 char carvellModule;
 
 platform::FileHandle OpenEntry(const char* name) { return installed->Open(name); }
-bool ReadEntry(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d) {
-  return installed->Read(f, b, c, d);
+platform::TransferResult ReadEntry(platform::FileHandle f, void* b, std::uint32_t c, std::uint32_t* d,
+                                   std::uint32_t limit) {
+  return installed->Read(f, b, c, d, limit);
 }
-bool WriteEntry(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
-  return installed->Write(f, b, c, d);
+platform::TransferResult WriteEntry(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d,
+                                    std::uint32_t limit) {
+  return installed->Write(f, b, c, d, limit);
 }
 bool CloseEntry(platform::FileHandle f) { return installed->Close(f); }
 
@@ -55,9 +57,13 @@ bool FreeEntry(platform::LibraryHandle library) {
 }
 void PauseEntry(std::uint32_t milliseconds) { installed->Pause(milliseconds); }
 bool DeleteEntry(const char* path) { return platform::SystemBackend().deleteFile(path); }
+bool WriteFileEntry(platform::FileHandle f, const void* b, std::uint32_t c, std::uint32_t* d) {
+  return platform::SystemBackend().writeFile(f, b, c, d);
+}
 
 const platform::PlatformBackend kBackend = {
-    OpenEntry, ReadEntry, WriteEntry, CloseEntry, LoadEntry, FindEntry, FreeEntry, PauseEntry, DeleteEntry,
+    OpenEntry, ReadEntry, WriteEntry, CloseEntry,  LoadEntry,
+    FindEntry, FreeEntry, PauseEntry, DeleteEntry, WriteFileEntry,
 };
 
 // The endpoint of a driver name: 0 for the device, else the pipe digit;
@@ -113,31 +119,43 @@ platform::FileHandle InProcessUnit::Open(const char* name) {
   return handle;
 }
 
-bool InProcessUnit::Read(platform::FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done) {
-  *done = 0;
-  auto found = sessions_.find(file);
-  if (found == sessions_.end()) return false;
-  if (found->second.endpoint == '2') Step(TransferKind::kStatusRead, count);
-  if (found->second.endpoint == '3') Step(TransferKind::kDataRead, count);
-  const unitsim::DataReply reply = unit_.In(found->second.id, count);
-  if (reply.failed) return false;
-  const std::size_t delivered = reply.bytes.size() < count ? reply.bytes.size() : count;
-  if (delivered > 0) std::memcpy(buffer, reply.bytes.data(), delivered);
-  *done = static_cast<std::uint32_t>(delivered);
+bool InProcessUnit::Answered(const unitsim::AnswerTiming& timing, std::uint32_t limit) {
+  if (timing.never || timing.halfThenNothing || timing.delayMilliseconds > limit) {
+    clock_.Wait(limit);
+    return false;
+  }
+  clock_.Wait(timing.delayMilliseconds);
   return true;
 }
 
-bool InProcessUnit::Write(platform::FileHandle file, const void* data, std::uint32_t count,
-                          std::uint32_t* done) {
+platform::TransferResult InProcessUnit::Read(platform::FileHandle file, void* buffer, std::uint32_t count,
+                                             std::uint32_t* done, std::uint32_t limit) {
   *done = 0;
   auto found = sessions_.find(file);
-  if (found == sessions_.end()) return false;
+  if (found == sessions_.end()) return platform::TransferResult::kFailed;
+  if (found->second.endpoint == '2') Step(TransferKind::kStatusRead, count);
+  if (found->second.endpoint == '3') Step(TransferKind::kDataRead, count);
+  const unitsim::DataReply reply = unit_.In(found->second.id, count);
+  if (!Answered(reply.timing, limit)) return platform::TransferResult::kTimedOut;
+  if (reply.failed) return platform::TransferResult::kFailed;
+  const std::size_t delivered = reply.bytes.size() < count ? reply.bytes.size() : count;
+  if (delivered > 0) std::memcpy(buffer, reply.bytes.data(), delivered);
+  *done = static_cast<std::uint32_t>(delivered);
+  return platform::TransferResult::kDone;
+}
+
+platform::TransferResult InProcessUnit::Write(platform::FileHandle file, const void* data,
+                                              std::uint32_t count, std::uint32_t* done, std::uint32_t limit) {
+  *done = 0;
+  auto found = sessions_.find(file);
+  if (found == sessions_.end()) return platform::TransferResult::kFailed;
   Step(TransferKind::kCommand, count);
   const unitsim::OutOutcome outcome =
       unit_.Out(found->second.id, static_cast<const std::uint8_t*>(data), count);
-  if (outcome.failed) return false;
+  if (!Answered(outcome.timing, limit)) return platform::TransferResult::kTimedOut;
+  if (outcome.failed) return platform::TransferResult::kFailed;
   *done = outcome.accepted;
-  return true;
+  return platform::TransferResult::kDone;
 }
 
 bool InProcessUnit::Close(platform::FileHandle file) {

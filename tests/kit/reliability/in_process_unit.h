@@ -7,7 +7,11 @@
 // deterministically.
 //
 // Every transfer is counted and reported to an optional hook before it
-// runs, so a test can switch a fault on at an exact step of a call.
+// runs, so a test can switch a fault on at an exact step of a call. An
+// answer that the unit holds back (late, never, half of it) is waited for
+// on the virtual clock up to the transfer's time limit, as the Linux
+// stand-in waits for it on the socket: past the limit the transfer times
+// out and the answer is lost.
 #pragma once
 
 #include <cstdint>
@@ -43,11 +47,15 @@ class InProcessUnit {
   int Steps() const { return steps_; }
   int OpenSessions() const { return static_cast<int>(sessions_.size()); }
   std::uint64_t PausedMilliseconds() const { return clock_.TotalPausedMilliseconds(); }
+  // Pauses and waits for answers: the time the calls took.
+  std::uint64_t ElapsedMilliseconds() const { return clock_.ElapsedMilliseconds(); }
 
   // The backend's entry points (public for the dispatch table only).
   platform::FileHandle Open(const char* name);
-  bool Read(platform::FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done);
-  bool Write(platform::FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+  platform::TransferResult Read(platform::FileHandle file, void* buffer, std::uint32_t count,
+                                std::uint32_t* done, std::uint32_t limit);
+  platform::TransferResult Write(platform::FileHandle file, const void* data, std::uint32_t count,
+                                 std::uint32_t* done, std::uint32_t limit);
   bool Close(platform::FileHandle file);
   void Pause(std::uint32_t milliseconds) { clock_.Pause(milliseconds); }
 
@@ -57,6 +65,8 @@ class InProcessUnit {
     std::uint8_t endpoint;
   };
   void Step(TransferKind kind, std::uint32_t count);
+  // False when the answer does not come within the limit.
+  bool Answered(const unitsim::AnswerTiming& timing, std::uint32_t limit);
 
   unitsim::CardReader reader_;
   unitsim::SimulatedUnit unit_{reader_};

@@ -50,7 +50,7 @@ const StatusCase kCases[] = {
     {"empty-reply", {"--fault", "empty-reply"}, 9, "Error during device I/O", 0, "pipe 3"},
     {"zero-width", {"--fault", "zero-width"}, 9, "Error during device I/O", 0, "a picture of 0 x"},
     {"zero-height", {"--fault", "zero-height"}, 9, "Error during device I/O", 0, "x 0 pixels"},
-    {"huge-size", {"--fault", "huge-size"}, 9, "Error during device I/O", 0, "65535 x 65535"},
+    {"huge-size", {"--fault", "huge-size"}, 9, "Error during device I/O", 0, "65535 x 32767"},
     {"unplug-mid-picture",
      {"--fault", "unplug-mid-picture"},
      9,

@@ -116,7 +116,7 @@ TEST_F(ScanToolTest, EachFaultHasItsExitStatusAndNamesItsCause) {
       {{"--fault", "empty-reply"}, {}, kExitTransfer, {"delivered nothing"}},
       {{"--fault", "short-data"}, {}, kExitTransfer, {"stopped sending", "scan the card again"}},
       {{"--fault", "zero-height"}, {}, kExitTransfer, {"x 0 pixels"}},
-      {{"--fault", "huge-size"}, {}, kExitTransfer, {"65535 x 65535"}},
+      {{"--fault", "huge-size"}, {}, kExitTransfer, {"65535 x 32767"}},
       {{"--fault", "unplug-mid-picture"}, {}, kExitTransfer, {"pipe 3"}},
       {{}, {"-d", "5"}, kExitNoUnit, {"\\\\.\\Usbscan5", "-L"}},
   };

@@ -9,17 +9,21 @@
 //   - every write is recorded as a byte trace and accepted in full unless
 //     a scripted write reply says otherwise;
 //   - every read on a name is answered from that name's queue of replies
-//     (bytes, short, zero-length, failing), then from its handler, else it
-//     fails;
+//     (bytes, short, zero-length, failing, late, never, part of an answer
+//     and then nothing), then from its handler, else it fails; a reply
+//     that comes later than the transfer's time limit times the transfer
+//     out once the limit has passed on the virtual clock;
 //   - closes are counted and can be made to fail (the handle stays open);
 //   - libraries load from the system unless the test registered a fake
 //     module of that name (with its symbols) or refused the name;
-//   - pauses go to a VirtualClock: no real waiting;
-//   - file deletion goes to the system and is recorded;
+//   - pauses, and the waits for late replies, go to a VirtualClock: no
+//     real waiting;
+//   - file deletion and file writes go to the system; deletions are
+//     recorded;
 //   - every failure fills the platform's failure record as a system
 //     would: a held name kBusy, a name that does not open kNotFound, a
-//     failing read kOther (or the kind its reply names), an unplugged unit
-//     kDisconnected.
+//     failing read kOther (or the kind its reply names), a transfer out of
+//     time kTimedOut, an unplugged unit kDisconnected.
 // Everything that happens is also kept as one ordered list of events, so a
 // test can check, say, that a pause came between a write and a read.
 // All members may be called from any thread.
@@ -39,17 +43,34 @@
 namespace platform {
 namespace testing {
 
+// When an answer comes: at once, after a delay, or never (the transfer
+// waits out its time limit).
+struct ReplyTiming {
+  std::uint32_t delayMilliseconds = 0;
+  bool never = false;
+};
+
 // One answer to a read. The bytes beyond the count asked for are dropped.
+// A reply that never comes may still deliver its bytes (part of an answer,
+// then nothing): the transfer times out all the same.
 struct ReadReply {
   std::vector<std::uint8_t> bytes;
   bool callSucceeds = true;                   // the read call's own result
   FailureKind failure = FailureKind::kOther;  // the failure record's kind when it fails
+  ReplyTiming timing{};
 
   static ReadReply Bytes(std::vector<std::uint8_t> bytes) { return {std::move(bytes), true}; }
   static ReadReply Empty() { return {{}, true}; }     // succeeds with 0 bytes
   static ReadReply Failure() { return {{}, false}; }  // fails, 0 bytes
   static ReadReply FailureAfter(std::vector<std::uint8_t> bytes) { return {std::move(bytes), false}; }
-  static ReadReply TimedOut() { return {{}, false, FailureKind::kTimedOut}; }  // fails: time limit
+  static ReadReply Late(std::vector<std::uint8_t> bytes, std::uint32_t delayMilliseconds) {
+    return {std::move(bytes), true, FailureKind::kOther, {delayMilliseconds, false}};
+  }
+  static ReadReply Never() { return {{}, true, FailureKind::kOther, {0, true}}; }
+  static ReadReply TimedOut() { return Never(); }  // no answer: the read waits out its limit
+  static ReadReply PartThenNothing(std::vector<std::uint8_t> bytes) {
+    return {std::move(bytes), true, FailureKind::kOther, {0, true}};
+  }
 };
 
 // Answers a read of count bytes (used when the name's queue is empty).
@@ -60,16 +81,21 @@ struct WriteReply {
   bool acceptAll = true;
   std::uint32_t accepted = 0;  // when !acceptAll: bytes reported written (at most the count)
   bool callSucceeds = true;
+  ReplyTiming timing{};
 
   static WriteReply All() { return {true, 0, true}; }
   static WriteReply Short(std::uint32_t accepted) { return {false, accepted, true}; }
   static WriteReply Failure() { return {false, 0, false}; }
+  static WriteReply Late(std::uint32_t delayMilliseconds) {
+    return {true, 0, true, {delayMilliseconds, false}};
+  }
+  static WriteReply Never() { return {true, 0, true, {0, true}}; }
 };
 
 enum class EventKind {
   kOpen,         // name; succeeded
-  kRead,         // name; count asked; bytes delivered; succeeded (the call's result)
-  kWrite,        // name; bytes offered; count = bytes reported written; succeeded
+  kRead,         // name; count asked; bytes delivered; succeeded (the call's result); limit
+  kWrite,        // name; bytes offered; count = bytes reported written; succeeded; limit
   kClose,        // name; succeeded
   kPause,        // count = milliseconds
   kLoadLibrary,  // name; succeeded
@@ -83,6 +109,8 @@ struct Event {
   std::uint32_t count = 0;
   std::vector<std::uint8_t> bytes;
   bool succeeded = true;
+  std::uint32_t limit = 0;  // reads and writes: the transfer's time limit in milliseconds
+  bool timedOut = false;    // reads and writes: the answer did not come within it
 };
 
 class ScriptedUnit {
@@ -130,13 +158,17 @@ class ScriptedUnit {
   int FreesOf(const std::string& name) const;  // successful frees
   bool IsFakeLibraryLoaded(const std::string& name) const;
   std::uint64_t TotalPausedMilliseconds() const { return clock_.TotalPausedMilliseconds(); }
+  // Pauses and waits for answers together: the time a call took.
+  std::uint64_t ElapsedMilliseconds() const { return clock_.ElapsedMilliseconds(); }
   VirtualClock& Clock() { return clock_; }
   void ClearEvents();
 
   // The backend's entry points (public for the dispatch table only).
   FileHandle Open(const char* name);
-  bool Read(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done);
-  bool Write(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done);
+  TransferResult Read(FileHandle file, void* buffer, std::uint32_t count, std::uint32_t* done,
+                      std::uint32_t limit);
+  TransferResult Write(FileHandle file, const void* data, std::uint32_t count, std::uint32_t* done,
+                       std::uint32_t limit);
   bool Close(FileHandle file);
   LibraryHandle Load(const char* name);
   void* FindSymbol(LibraryHandle library, const char* symbol);
@@ -152,6 +184,9 @@ class ScriptedUnit {
   };
 
   void Record(Event event);  // lock_ held
+  // Waits for an answer on the virtual clock; false when it does not come
+  // within the limit (the clock then moves on by the limit).
+  bool WaitForAnswer(const ReplyTiming& timing, std::uint32_t limit);
   const std::string* NameOfHandle(FileHandle file) const;
   std::string NameOfLibrary(LibraryHandle library) const;
 

@@ -1,6 +1,7 @@
 // A virtual clock: a pause adds to the total paused and returns at once,
 // without waiting. Tests check the protocol's pauses as totals and never
-// wait for them.
+// wait for them. A wait (the scripted unit's late answers and the time
+// limits of transfers) moves the clock on as well, apart from the pauses.
 //
 // ScopedVirtualClock installs a backend with this clock and the system's
 // own services for everything else.
@@ -17,12 +18,16 @@ namespace testing {
 class VirtualClock {
  public:
   void Pause(std::uint32_t milliseconds);
+  void Wait(std::uint32_t milliseconds);
   std::uint64_t TotalPausedMilliseconds() const;
   int PauseCount() const;
+  // Pauses and waits together.
+  std::uint64_t ElapsedMilliseconds() const;
 
  private:
   mutable Lock lock_;
   std::uint64_t totalPaused_ = 0;
+  std::uint64_t totalWaited_ = 0;
   int pauseCount_ = 0;
 };
 
