@@ -11,41 +11,17 @@
 // extension. Those are refused by their spelling.
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "platform/failure.h"
 #include "replacement_steps.h"
+#include "system_error_win32.h"
 
 namespace platform {
 namespace replacement {
 namespace {
 
 HANDLE AsHandle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
-
-// The system's last error in its own English words, sorted by kind;
-// false, so a failing step can end with it.
-bool NoteLastError() {
-  const DWORD error = GetLastError();
-  char words[kFailureTextBytes] = "";
-  DWORD end = FormatMessageA(
-      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr,
-      error, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), words, sizeof words - 16, nullptr);
-  while (end > 0 && (words[end - 1] == ' ' || words[end - 1] == '.' || words[end - 1] == '\r' ||
-                     words[end - 1] == '\n')) {
-    --end;
-  }
-  words[end] = '\0';
-  char text[kFailureTextBytes];
-  std::snprintf(text, sizeof text, "%s (error %lu)", end > 0 ? words : "system error",
-                static_cast<unsigned long>(error));
-  const FailureKind kind = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                               ? FailureKind::kNotFound
-                           : error == ERROR_ACCESS_DENIED ? FailureKind::kAccessDenied
-                                                          : FailureKind::kOther;
-  NoteFailure(kind, text);
-  return false;
-}
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -116,7 +92,7 @@ FileHandle CreateExclusively(const char* name, const NameFacts&, bool* taken) {
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     *taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-    NoteLastError();
+    NoteSystemError();
     return kInvalidFile;
   }
   return reinterpret_cast<FileHandle>(file);
@@ -124,18 +100,18 @@ FileHandle CreateExclusively(const char* name, const NameFacts&, bool* taken) {
 
 bool FlushAndClose(FileHandle file) {
   if (FlushFileBuffers(AsHandle(file)) == FALSE) {
-    NoteLastError();
+    NoteSystemError();
     CloseHandle(AsHandle(file));
     return false;
   }
-  return CloseHandle(AsHandle(file)) != FALSE || NoteLastError();
+  return CloseHandle(AsHandle(file)) != FALSE || NoteSystemError();
 }
 
 void CloseQuietly(FileHandle file) { CloseHandle(AsHandle(file)); }
 
 bool RenameOver(const char* from, const char* to) {
   return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE ||
-         NoteLastError();
+         NoteSystemError();
 }
 
 void RemoveQuietly(const char* name) { DeleteFileA(name); }
