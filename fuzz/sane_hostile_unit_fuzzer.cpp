@@ -27,8 +27,6 @@
 
 #include <sane/sane.h>
 
-#include "Carvell.h"
-#include "Scalio.h"
 #include "common/fuzz_input.h"
 #include "common/hostile_unit.h"
 #include "options/card_options.h"
@@ -152,13 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ScriptedUnit unit;
   HostileUnit hostile(in, unit);
-  unit.AttachUnit('0');
-  unit.AddFakeLibrary("Scalio.dll", {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}});
-  unit.AddFakeLibrary("Carvell.dll", {{"Carvell", reinterpret_cast<void*>(&Carvell)},
-                                      {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)}});
-  unit.SetReadHandler(ScriptedUnit::PipeName('0', '2'),
-                      [&](uint32_t count) { return hostile.Status(count); });
-  unit.SetReadHandler(ScriptedUnit::PipeName('0', '3'), [&](uint32_t count) { return hostile.Data(count); });
+  hostile.ServeAsUnitZero();
   for (int k = 0; k < 3; ++k) {
     const bool fault = (writeFaults >> k) & 1;
     const bool fails = (writeFaults >> (k + 4)) & 1;

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "Carvell.h"
+#include "Scalio.h"
 #include "acquisition/receive_buffer.h"
 #include "common/fuzz_input.h"
 #include "platform/testing/scripted_unit.h"
@@ -39,6 +41,17 @@ const uint8_t kReplyDefault[6] = {0x44, 0x01, 0x44, 0x01, 0x01, 0x00};  // 324 x
 
 struct HostileUnit {
   HostileUnit(FuzzInput& input, ScriptedUnit& scripted) : in(input), unit(scripted) {}
+
+  // Plugs the scripted unit in as unit 0, with the image libraries linked
+  // in, and answers its status and data pipes from the input.
+  void ServeAsUnitZero() {
+    unit.AttachUnit('0');
+    unit.AddFakeLibrary("Scalio.dll", {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}});
+    unit.AddFakeLibrary("Carvell.dll", {{"Carvell", reinterpret_cast<void*>(&Carvell)},
+                                        {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)}});
+    unit.SetReadHandler(ScriptedUnit::PipeName('0', '2'), [this](uint32_t count) { return Status(count); });
+    unit.SetReadHandler(ScriptedUnit::PipeName('0', '3'), [this](uint32_t count) { return Data(count); });
+  }
 
   ReadReply Status(uint32_t count) {
     std::vector<uint8_t> bytes(8);
