@@ -22,7 +22,17 @@
 // complete 8-bit BMP file (no half-written file), and after success all the
 // files of the picture mode exist; no snapshot file is left; a status
 // query then runs (0 leaves the caller's record as it was); the port
-// closes. Leaks are caught by LeakSanitizer after every input.
+// closes; the last error agrees with each result.
+//
+// Then the port is opened again from the bytes left (an input that ends
+// before them is a well-behaved unit at character 0): the unit under any
+// of the twenty characters or none, its name held by another program, a
+// pipe that does not open, an image library missing or without an export,
+// a library that does not free. The open gives 0 or 1 with a reason that
+// agrees, leaves no handle open when it fails (and then the other exports
+// say the port is not open), and the port then closes (a second close
+// after a failed one). Leaks are caught by LeakSanitizer
+// after every input.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -30,9 +40,12 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
+#include "Carvell.h"
+#include "Scalio.h"
 #include "VelmoraDll.h"
 #include "common/fuzz_input.h"
 #include "common/hostile_unit.h"
@@ -41,6 +54,7 @@
 #include "platform/testing/scripted_unit.h"
 #include "state/device_state.h"
 #include "transport/transfer_limits.h"
+#include "transport/transport.h"
 
 namespace {
 
@@ -83,6 +97,86 @@ bool IsCompletePictureFile(const char* name) {
   const uint64_t height = get32(22);
   const uint64_t expected = 1078 + ((width + 3) & ~uint64_t{3}) * height;
   return get32(2) == expected && uint64_t(size) == expected && get32(10) == 1078;
+}
+
+// The last error after a call that returned `result`: a known code, 0
+// exactly when the call succeeded, and a text that fits the buffer of
+// `size` bytes it was given.
+void CheckLastError(int result, int size) {
+  char text[300];
+  memset(text, 0x5A, sizeof text);
+  const int code = VelmoraGetLastError(size > 0 ? text : nullptr, size);
+  if (code < VELMORA_OK || code > VELMORA_ERROR_INTERNAL) abort();
+  if ((result == 1) != (code == VELMORA_OK)) abort();
+  if (size > 0 && memchr(text, '\0', static_cast<size_t>(size)) == nullptr) abort();
+  if (size > 0 && size < static_cast<int>(sizeof text) && text[size] != 0x5A) abort();
+}
+
+const char kPipeDigits[] = {'1', '2', '3'};
+
+// The second open (see the header). Layout byte: bits 0-4 the character
+// index (20 and above: no unit), bit 5 its name held, bit 6 one pipe (the
+// next byte says which) does not open, bit 7 a library fault (the next
+// byte: Scalio or Carvell refused, or without its export, or Carvell
+// without its reasons, or a library that does not free once).
+void OpenUnderALayout(fuzzing::FuzzInput& in) {
+  const uint8_t layout = in.TakeU8();
+  const int index = layout & 0x1F;
+  const bool held = (layout & 0x20) != 0;
+  const int missingPipe = (layout & 0x40) != 0 ? in.TakeU8() % 3 : -1;
+  const int libraryFault = (layout & 0x80) != 0 ? in.TakeU8() % 6 : -1;
+  const int errorTextSize = in.TakeU8() % 301;
+
+  ScriptedUnit unit;
+  std::map<std::string, void*> scalio = {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}};
+  std::map<std::string, void*> carvell = {
+      {"Carvell", reinterpret_cast<void*>(&Carvell)},
+      {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)},
+      {"CarvellGetLastError", reinterpret_cast<void*>(&CarvellGetLastError)}};
+  if (libraryFault == 2) scalio.erase("ScalioFileMode");
+  if (libraryFault == 3) carvell.erase(in.TakeBool() ? "Carvell" : "CarvellEx");
+  if (libraryFault == 4) carvell.erase("CarvellGetLastError");
+  if (libraryFault == 0) {
+    unit.RefuseLibrary("Scalio.dll");
+  } else {
+    unit.AddFakeLibrary("Scalio.dll", scalio);
+  }
+  if (libraryFault == 1) {
+    unit.RefuseLibrary("Carvell.dll");
+  } else {
+    unit.AddFakeLibrary("Carvell.dll", carvell);
+  }
+  if (libraryFault == 5) unit.FailFreeLibrary(in.TakeBool() ? "Scalio.dll" : "Carvell.dll");
+
+  platform::FileHandle holder = platform::kInvalidFile;
+  if (index < device::kDeviceNameCount) {
+    const char character = device::DeviceCharacter(index);
+    unit.AcceptOpen(ScriptedUnit::DeviceName(character));
+    for (int k = 0; k < 3; ++k) {
+      if (k != missingPipe) unit.AcceptOpen(ScriptedUnit::PipeName(character, kPipeDigits[k]));
+    }
+    if (held) holder = platform::OpenDeviceFile(ScriptedUnit::DeviceName(character).c_str());
+  }
+
+  const int opened = OpenUSBPort();
+  if (opened != 0 && opened != 1) abort();
+  CheckLastError(opened, errorTextSize);
+  const int expectedHandles = (holder != platform::kInvalidFile ? 1 : 0) + (opened == 1 ? 4 : 0);
+  if (unit.OpenHandleCount() != expectedHandles) abort();
+  // Without a port the other exports refuse at once; with one, a status
+  // query without a record is refused.
+  if (opened == 0) {
+    DeviceStatus status;
+    int pictureMode = -1;
+    if (QueryStatus(&status) != 0 || VelmoraGetLastError(nullptr, 0) != VELMORA_ERROR_PORT_NOT_OPEN) abort();
+    if (ReadPictureDataToBmp(kFileNames[0], &pictureMode, 80) != 0 || FileExists(kFileNames[0])) abort();
+    if (VelmoraGetLastError(nullptr, 0) != VELMORA_ERROR_PORT_NOT_OPEN) abort();
+  } else if (QueryStatus(nullptr) != 0 || VelmoraGetLastError(nullptr, 0) != VELMORA_ERROR_BAD_ARGUMENT) {
+    abort();
+  }
+  if (CloseUSBPort() != 1 && CloseUSBPort() != 1) abort();
+  if (holder != platform::kInvalidFile && !platform::CloseDeviceFile(holder)) abort();
+  if (unit.OpenHandleCount() != 0) abort();
 }
 
 }  // namespace
@@ -138,6 +232,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   succeeded += result == 1;
   twoSided += result == 1 && pictureMode != 1;
   if (result != 0 && result != 1) abort();
+  CheckLastError(result, 300);
   if (device::deviceState.pictureBlocksHeld != 0) abort();
   for (const char* name : kFileNames) {
     if (FileExists(name) && !IsCompletePictureFile(name)) abort();
@@ -164,5 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (CloseUSBPort() != 1 || unit.OpenHandleCount() != 0) abort();
   unsetenv(device::kTransferLimitVariable);
   for (const char* name : kFileNames) remove(name);
+  OpenUnderALayout(in);
   return 0;
 }

@@ -47,8 +47,10 @@ struct HostileUnit {
   void ServeAsUnitZero() {
     unit.AttachUnit('0');
     unit.AddFakeLibrary("Scalio.dll", {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}});
-    unit.AddFakeLibrary("Carvell.dll", {{"Carvell", reinterpret_cast<void*>(&Carvell)},
-                                        {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)}});
+    unit.AddFakeLibrary("Carvell.dll",
+                        {{"Carvell", reinterpret_cast<void*>(&Carvell)},
+                         {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)},
+                         {"CarvellGetLastError", reinterpret_cast<void*>(&CarvellGetLastError)}});
     unit.SetReadHandler(ScriptedUnit::PipeName('0', '2'), [this](uint32_t count) { return Status(count); });
     unit.SetReadHandler(ScriptedUnit::PipeName('0', '3'), [this](uint32_t count) { return Data(count); });
   }
