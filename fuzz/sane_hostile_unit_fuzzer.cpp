@@ -29,23 +29,12 @@
 
 #include "common/fuzz_input.h"
 #include "common/hostile_unit.h"
+#include "entry/sane_entry_points.h"
 #include "options/card_options.h"
 #include "picture/picture_memory.h"
 #include "pipeline/snapshot_file.h"
 #include "platform/testing/scripted_unit.h"
 #include "state/device_state.h"
-
-extern "C" {
-SANE_Status sane_velmora_init(SANE_Int*, SANE_Auth_Callback);
-void sane_velmora_exit(void);
-SANE_Status sane_velmora_open(SANE_String_Const, SANE_Handle*);
-void sane_velmora_close(SANE_Handle);
-SANE_Status sane_velmora_control_option(SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*);
-SANE_Status sane_velmora_get_parameters(SANE_Handle, SANE_Parameters*);
-SANE_Status sane_velmora_start(SANE_Handle);
-SANE_Status sane_velmora_read(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*);
-void sane_velmora_cancel(SANE_Handle);
-}
 
 namespace {
 

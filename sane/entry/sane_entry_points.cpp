@@ -3,15 +3,13 @@
 // backend's record or the open unit's session; no exception leaves one
 // (an allocation that fails gives SANE_STATUS_NO_MEM), and a handle that
 // is not the open unit's is refused.
-#include <new>
+#include "entry/sane_entry_points.h"
 
-#include <sane/sane.h>
+#include <new>
 
 #include "entry/backend_state.h"
 #include "log/backend_log.h"
 #include "scan/status_mapping.h"
-
-#define VELMORA_SANE_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
 

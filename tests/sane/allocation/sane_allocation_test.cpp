@@ -14,22 +14,13 @@
 #include <sane/sane.h>
 
 #include "cards/card_sources.h"
+#include "entry/sane_entry_points.h"
 #include "failing_allocator.h"
 #include "harness_backend.h"
 #include "in_process_unit.h"
 #include "scratch_folder.h"
 #include "state/device_state.h"
 #include "unit_process_linux.h"
-
-extern "C" {
-SANE_Status sane_velmora_init(SANE_Int*, SANE_Auth_Callback);
-void sane_velmora_exit(void);
-SANE_Status sane_velmora_open(SANE_String_Const, SANE_Handle*);
-void sane_velmora_close(SANE_Handle);
-SANE_Status sane_velmora_start(SANE_Handle);
-SANE_Status sane_velmora_read(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*);
-void sane_velmora_cancel(SANE_Handle);
-}
 
 namespace {
 

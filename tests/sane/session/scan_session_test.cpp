@@ -18,24 +18,10 @@
 #include <sane/sane.h>
 
 #include "cards/card_sources.h"
+#include "entry/sane_entry_points.h"
 #include "in_process_unit.h"
 #include "scratch_folder.h"
 #include "unit_process_linux.h"
-
-extern "C" {
-SANE_Status sane_velmora_init(SANE_Int*, SANE_Auth_Callback);
-void sane_velmora_exit(void);
-SANE_Status sane_velmora_get_devices(const SANE_Device***, SANE_Bool);
-SANE_Status sane_velmora_open(SANE_String_Const, SANE_Handle*);
-void sane_velmora_close(SANE_Handle);
-SANE_Status sane_velmora_control_option(SANE_Handle, SANE_Int, SANE_Action, void*, SANE_Int*);
-SANE_Status sane_velmora_get_parameters(SANE_Handle, SANE_Parameters*);
-SANE_Status sane_velmora_start(SANE_Handle);
-SANE_Status sane_velmora_read(SANE_Handle, SANE_Byte*, SANE_Int, SANE_Int*);
-void sane_velmora_cancel(SANE_Handle);
-SANE_Status sane_velmora_set_io_mode(SANE_Handle, SANE_Bool);
-SANE_Status sane_velmora_get_select_fd(SANE_Handle, SANE_Int*);
-}
 
 namespace {
 
