@@ -44,8 +44,6 @@
 #include <string>
 #include <vector>
 
-#include "Carvell.h"
-#include "Scalio.h"
 #include "VelmoraDll.h"
 #include "common/fuzz_input.h"
 #include "common/hostile_unit.h"
@@ -128,11 +126,8 @@ void OpenUnderALayout(fuzzing::FuzzInput& in) {
   const int errorTextSize = in.TakeU8() % 301;
 
   ScriptedUnit unit;
-  std::map<std::string, void*> scalio = {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}};
-  std::map<std::string, void*> carvell = {
-      {"Carvell", reinterpret_cast<void*>(&Carvell)},
-      {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)},
-      {"CarvellGetLastError", reinterpret_cast<void*>(&CarvellGetLastError)}};
+  std::map<std::string, void*> scalio = fuzzing::ScalioSymbols();
+  std::map<std::string, void*> carvell = fuzzing::CarvellSymbols();
   if (libraryFault == 2) scalio.erase("ScalioFileMode");
   if (libraryFault == 3) carvell.erase(in.TakeBool() ? "Carvell" : "CarvellEx");
   if (libraryFault == 4) carvell.erase("CarvellGetLastError");

@@ -19,6 +19,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,17 @@ constexpr uint64_t kMaxPictureDataBytes = 256u << 10;
 const uint8_t kStatusDefault[8] = {0, 0, 0, 0, 0, 0, 0x01, 0};          // idle, ready
 const uint8_t kReplyDefault[6] = {0x44, 0x01, 0x44, 0x01, 0x01, 0x00};  // 324 x 324, one side
 
+// The kit's own image libraries, linked in, as the scripted unit's fake
+// modules offer them.
+inline std::map<std::string, void*> ScalioSymbols() {
+  return {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}};
+}
+inline std::map<std::string, void*> CarvellSymbols() {
+  return {{"Carvell", reinterpret_cast<void*>(&Carvell)},
+          {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)},
+          {"CarvellGetLastError", reinterpret_cast<void*>(&CarvellGetLastError)}};
+}
+
 struct HostileUnit {
   HostileUnit(FuzzInput& input, ScriptedUnit& scripted) : in(input), unit(scripted) {}
 
@@ -46,11 +59,8 @@ struct HostileUnit {
   // in, and answers its status and data pipes from the input.
   void ServeAsUnitZero() {
     unit.AttachUnit('0');
-    unit.AddFakeLibrary("Scalio.dll", {{"ScalioFileMode", reinterpret_cast<void*>(&ScalioFileMode)}});
-    unit.AddFakeLibrary("Carvell.dll",
-                        {{"Carvell", reinterpret_cast<void*>(&Carvell)},
-                         {"CarvellEx", reinterpret_cast<void*>(&CarvellEx)},
-                         {"CarvellGetLastError", reinterpret_cast<void*>(&CarvellGetLastError)}});
+    unit.AddFakeLibrary("Scalio.dll", ScalioSymbols());
+    unit.AddFakeLibrary("Carvell.dll", CarvellSymbols());
     unit.SetReadHandler(ScriptedUnit::PipeName('0', '2'), [this](uint32_t count) { return Status(count); });
     unit.SetReadHandler(ScriptedUnit::PipeName('0', '3'), [this](uint32_t count) { return Data(count); });
   }
